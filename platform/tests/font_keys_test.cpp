@@ -1,0 +1,257 @@
+// The display adapter's 8x8 font and the keyboard's character and scan codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zub/platform/keys.h"
+#include "zub/platform/screen.h"
+
+namespace {
+
+using zub::platform::font_glyph;
+using zub::platform::Key;
+
+bool lit(std::uint8_t code, int x, int y) {
+  const auto glyph = font_glyph(code);
+  return ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
+}
+
+bool row_lit(std::uint8_t code, int y) { return font_glyph(code)[static_cast<std::size_t>(y)] != 0; }
+
+std::string printable_name(int code) { return "'" + std::string(1, static_cast<char>(code)) + "'"; }
+
+// A small colour picture with a four-way flood fill that stops at a border
+// colour, as the activity uses it to colour the SCORE box.
+class Canvas {
+ public:
+  Canvas(int width, int height)
+      : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), 0) {}
+
+  int at(int x, int y) const { return pixels_[index(x, y)]; }
+  void set(int x, int y, int colour) { pixels_[index(x, y)] = colour; }
+
+  void draw_text(int left, int top, std::string_view text, int colour) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const auto code = static_cast<std::uint8_t>(text[i]);
+          set(left + 8 * static_cast<int>(i) + x, top + y, lit(code, x, y) ? colour : 0);
+        }
+      }
+    }
+  }
+
+  void outline(int x0, int y0, int x1, int y1, int colour) {
+    for (int x = x0; x <= x1; ++x) {
+      set(x, y0, colour);
+      set(x, y1, colour);
+    }
+    for (int y = y0; y <= y1; ++y) {
+      set(x0, y, colour);
+      set(x1, y, colour);
+    }
+  }
+
+  // Fills the four-connected area around (x, y) that is not of the border
+  // colour; returns the pixels it reached.
+  std::vector<std::pair<int, int>> fill(int x, int y, int colour, int border) {
+    std::vector<std::pair<int, int>> reached;
+    std::vector<bool> seen(pixels_.size(), false);
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+      const auto [px, py] = todo.back();
+      todo.pop_back();
+      if (px < 0 || py < 0 || px >= width_ || py >= height_) continue;
+      if (seen[index(px, py)] || at(px, py) == border) continue;
+      seen[index(px, py)] = true;
+      set(px, py, colour);
+      reached.emplace_back(px, py);
+      todo.insert(todo.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
+    }
+    return reached;
+  }
+
+ private:
+  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+  int width_;
+  int height_;
+  std::vector<int> pixels_;
+};
+
+// The hole of a letter, filled from a seed: the letter alone is drawn at
+// (1, 1) on a dark 10x10 canvas, so that a leak reaches the canvas edge.
+std::vector<std::pair<int, int>> fill_hole(char letter, int seed_x, int seed_y) {
+  Canvas canvas(10, 10);
+  canvas.draw_text(1, 1, std::string(1, letter), 3);
+  return canvas.fill(1 + seed_x, 1 + seed_y, 2, 3);
+}
+
+TEST(Font, HolesOfRAndOAreClosedAroundTheirFillSeeds) {
+  struct Case {
+    char letter;
+    int seed_x;
+    int seed_y;
+  };
+  for (const Case& c : {Case{'R', 3, 2}, Case{'O', 3, 3}}) {
+    SCOPED_TRACE(std::string(1, c.letter));
+    ASSERT_FALSE(lit(static_cast<std::uint8_t>(c.letter), c.seed_x, c.seed_y)) << "seed on the stroke";
+    const auto hole = fill_hole(c.letter, c.seed_x, c.seed_y);
+    ASSERT_FALSE(hole.empty());
+    for (const auto& [x, y] : hole) {
+      // Inside the glyph's own 7x7 area (canvas 1..7), never in its gap
+      // column or row, and never at the canvas edge.
+      EXPECT_GE(x, 1);
+      EXPECT_LE(x, 7);
+      EXPECT_GE(y, 1);
+      EXPECT_LE(y, 7);
+    }
+  }
+}
+
+TEST(Font, ScoreCaptionColoursLikeTheScoreBox) {
+  // The box outline and the caption in colour 3, then the three fills of
+  // colour 2 bounded by colour 3 from the activity's seeds.  Afterwards the
+  // whole inside of the box must be red letters-on-red: no dark pixel may
+  // be left in a hole that no seed reaches.
+  Canvas screen(320, 40);
+  screen.outline(248, 6, 305, 38, 3);
+  screen.draw_text(256, 8, "SCORE", 3);
+  const auto r_hole = screen.fill(283, 10, 2, 3);
+  const auto o_hole = screen.fill(275, 11, 2, 3);
+  const auto open = screen.fill(292, 20, 2, 3);
+  EXPECT_LT(r_hole.size(), 20U);
+  EXPECT_LT(o_hole.size(), 20U);
+  EXPECT_GT(open.size(), 1000U);
+  for (int y = 7; y <= 37; ++y) {
+    for (int x = 249; x <= 304; ++x) {
+      EXPECT_NE(screen.at(x, y), 0) << "dark pixel left at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST(Font, EveryPrintableGlyphIsDrawnAndDistinct) {
+  for (int code = 32; code <= 126; ++code) {
+    bool any = false;
+    for (int y = 0; y < 8; ++y) any = any || row_lit(static_cast<std::uint8_t>(code), y);
+    EXPECT_EQ(any, code != ' ') << printable_name(code);
+  }
+  for (int a = 33; a <= 126; ++a) {
+    for (int b = a + 1; b <= 126; ++b) {
+      const auto ga = font_glyph(static_cast<std::uint8_t>(a));
+      const auto gb = font_glyph(static_cast<std::uint8_t>(b));
+      EXPECT_FALSE(std::equal(ga.begin(), ga.end(), gb.begin()))
+          << printable_name(a) << " looks like " << printable_name(b);
+    }
+  }
+}
+
+TEST(Font, CodesOutsidePrintableAsciiAreBlank) {
+  for (int code = 0; code < 256; ++code) {
+    if (code >= 32 && code <= 126) continue;
+    for (const std::uint8_t row : font_glyph(static_cast<std::uint8_t>(code))) {
+      EXPECT_EQ(row, 0) << "code " << code;
+    }
+  }
+}
+
+TEST(Font, GlyphsKeepTheirColumnsAndRows) {
+  // Column 7 is the gap between characters; only the underline runs through.
+  for (int code = 33; code <= 126; ++code) {
+    if (code == '_') continue;
+    for (int y = 0; y < 8; ++y) {
+      EXPECT_FALSE(lit(static_cast<std::uint8_t>(code), 7, y)) << printable_name(code) << " row " << y;
+    }
+  }
+  // Capitals and digits: rows 0 to 6, nothing below.
+  const std::string_view tall = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (const char c : tall) {
+    const auto code = static_cast<std::uint8_t>(c);
+    EXPECT_TRUE(row_lit(code, 0)) << c;
+    EXPECT_TRUE(row_lit(code, 6)) << c;
+    EXPECT_FALSE(row_lit(code, 7)) << c;
+  }
+  // Lower case: five rows high from row 2, ascenders from row 0, and row 7
+  // only for the letters with descenders.
+  const std::string_view descenders = "gjpqy";
+  const std::string_view ascenders = "bdfhklt";
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const auto code = static_cast<std::uint8_t>(c);
+    EXPECT_EQ(row_lit(code, 7), descenders.find(c) != std::string_view::npos) << c;
+    EXPECT_TRUE(row_lit(code, 2)) << c;
+    EXPECT_TRUE(row_lit(code, 6) || c == 'g' || c == 'p' || c == 'q' || c == 'y') << c;
+    const bool above = row_lit(code, 0) || row_lit(code, 1);
+    EXPECT_EQ(above, ascenders.find(c) != std::string_view::npos || c == 'i' || c == 'j') << c;
+  }
+}
+
+TEST(Keys, PrintableCharactersGiveTheirUsKeyboardCodes) {
+  struct Case {
+    char c;
+    std::uint8_t ascii;
+    std::uint8_t scan;
+  };
+  const Case cases[] = {
+      {'a', 0x61, 0x1E}, {'A', 0x41, 0x1E}, {'z', 0x7A, 0x2C}, {'Z', 0x5A, 0x2C},
+      {'q', 0x71, 0x10}, {'p', 0x70, 0x19}, {'m', 0x6D, 0x32}, {'l', 0x6C, 0x26},
+      {'y', 0x79, 0x15}, {'Y', 0x59, 0x15}, {'n', 0x6E, 0x31}, {'N', 0x4E, 0x31},
+      {'1', 0x31, 0x02}, {'!', 0x21, 0x02}, {'2', 0x32, 0x03}, {'@', 0x40, 0x03},
+      {'3', 0x33, 0x04}, {'9', 0x39, 0x0A}, {'(', 0x28, 0x0A}, {'0', 0x30, 0x0B},
+      {')', 0x29, 0x0B}, {'-', 0x2D, 0x0C}, {'_', 0x5F, 0x0C}, {'=', 0x3D, 0x0D},
+      {'+', 0x2B, 0x0D}, {'[', 0x5B, 0x1A}, {'{', 0x7B, 0x1A}, {']', 0x5D, 0x1B},
+      {'}', 0x7D, 0x1B}, {';', 0x3B, 0x27}, {':', 0x3A, 0x27}, {'\'', 0x27, 0x28},
+      {'"', 0x22, 0x28}, {'`', 0x60, 0x29}, {'~', 0x7E, 0x29}, {'\\', 0x5C, 0x2B},
+      {'|', 0x7C, 0x2B}, {',', 0x2C, 0x33}, {'<', 0x3C, 0x33}, {'.', 0x2E, 0x34},
+      {'>', 0x3E, 0x34}, {'/', 0x2F, 0x35}, {'?', 0x3F, 0x35}, {'*', 0x2A, 0x09},
+      {' ', 0x20, 0x39},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Key> key = zub::platform::key_for_char(c.c);
+    ASSERT_TRUE(key.has_value()) << c.c;
+    EXPECT_EQ(*key, (Key{c.ascii, c.scan})) << c.c;
+  }
+}
+
+TEST(Keys, EveryPrintableCharacterHasOneKeyAndNothingElseHasOne) {
+  std::array<int, 128> chars_per_scan{};
+  for (int code = 32; code <= 126; ++code) {
+    const auto key = zub::platform::key_for_char(static_cast<char>(code));
+    ASSERT_TRUE(key.has_value()) << printable_name(code);
+    EXPECT_EQ(key->ascii, code);
+    ASSERT_LT(key->scan, chars_per_scan.size());
+    ++chars_per_scan[key->scan];
+  }
+  // A key types at most two characters: one plain, one with Shift.
+  for (std::size_t scan = 0; scan < chars_per_scan.size(); ++scan) {
+    EXPECT_LE(chars_per_scan[scan], 2) << "scan " << scan;
+  }
+  // The space bar types only the space.
+  EXPECT_EQ(chars_per_scan[0x39], 1);
+  for (const char c : {'\0', '\t', '\n', '\r', '\x1B', '\x7F', static_cast<char>(0xE9)}) {
+    EXPECT_FALSE(zub::platform::key_for_char(c).has_value()) << static_cast<int>(c);
+  }
+}
+
+TEST(Keys, KeypadDigitsWithNumLock) {
+  const std::uint8_t scans[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  for (int digit = 0; digit <= 9; ++digit) {
+    EXPECT_EQ(zub::platform::keypad_digit(digit),
+              (Key{static_cast<std::uint8_t>('0' + digit), scans[digit]}))
+        << digit;
+    // The keypad digit types the same character as the top-row digit,
+    // from a different key.
+    const auto top_row = zub::platform::key_for_char(static_cast<char>('0' + digit));
+    ASSERT_TRUE(top_row.has_value());
+    EXPECT_EQ(top_row->ascii, zub::platform::keypad_digit(digit).ascii);
+    EXPECT_NE(top_row->scan, zub::platform::keypad_digit(digit).scan);
+  }
+  EXPECT_THROW(zub::platform::keypad_digit(-1), std::out_of_range);
+  EXPECT_THROW(zub::platform::keypad_digit(10), std::out_of_range);
+}
+
+}  // namespace
