@@ -1,0 +1,38 @@
+// Keys as the PC BIOS reports them: a character code and a scan code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zub::platform {
+
+struct Key {
+  std::uint8_t ascii = 0;  // character code; 0 for an extended key
+  std::uint8_t scan = 0;   // scan code
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+namespace keys {
+inline constexpr Key kEnter{13, 0x1C};
+inline constexpr Key kEsc{27, 0x01};
+inline constexpr Key kBackspace{8, 0x0E};
+inline constexpr Key kTab{9, 0x0F};
+inline constexpr Key kSpace{32, 0x39};
+inline constexpr Key kUp{0, 0x48};
+inline constexpr Key kDown{0, 0x50};
+inline constexpr Key kLeft{0, 0x4B};
+inline constexpr Key kRight{0, 0x4D};
+inline constexpr Key kCtrlC{3, 0x2E};
+// F1 ... F10 are {0, 0x3B} ... {0, 0x44}.
+inline constexpr Key function_key(int n) { return Key{0, static_cast<std::uint8_t>(0x3A + n)}; }
+}  // namespace keys
+
+// The key that typing the printable ASCII character c gives on a US PC
+// keyboard (with Shift where needed); nullopt for other codes.
+std::optional<Key> key_for_char(char c);
+
+// A keypad digit (0-9) with Num Lock on: the digit and the keypad scan code.
+Key keypad_digit(int digit);
+
+}  // namespace zub::platform

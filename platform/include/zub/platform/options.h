@@ -1,0 +1,52 @@
+// Host settings of the virtual PC.  They come from ZUB_* environment
+// variables, read only here, so a started child program inherits them and
+// the programs' own logic never sees them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zub::platform {
+
+enum class VideoBackEnd { headless, window };
+enum class ClockKind { virtual_clock, real_clock };
+
+struct Options {
+  VideoBackEnd video = VideoBackEnd::headless;
+  ClockKind clock = ClockKind::virtual_clock;
+  // True when ZUB_CLOCK chose the clock; otherwise it follows the back end.
+  bool clock_explicit = false;
+  // Time of day at which the virtual clock starts, in seconds (ZUB_TIME).
+  std::uint32_t start_seconds = 9 * 3600;
+  // The key script (ZUB_KEYS): its text, when one is used.
+  std::optional<std::string> key_script;
+  // Where the script came from, for messages.
+  std::string key_script_name = "key script";
+  // Screen captures (ZUB_CAPTURE): a directory, when wanted.
+  std::optional<std::filesystem::path> capture_dir;
+  // Speaker recording (ZUB_AUDIO_OUT): a WAV file, when wanted.
+  std::optional<std::filesystem::path> audio_out;
+  // Printer sink (ZUB_PRINTER).
+  std::filesystem::path printer = "zub-printer.prn";
+  // The DOS current directory: where files and programs are looked for.
+  std::filesystem::path directory = ".";
+  // Mirror console output to the host's standard output.
+  bool echo_console = true;
+  // Session state shared with parent and child programs (ZUB_SESSION).
+  std::optional<std::filesystem::path> session_file;
+
+  // A quiet headless machine with the virtual clock, as tests want it.
+  static Options headless_virtual() {
+    Options o;
+    o.echo_console = false;
+    return o;
+  }
+};
+
+// Reads the ZUB_* variables.  Throws std::runtime_error with a clear text
+// for a value it does not understand or a key script it cannot read.
+Options options_from_environment();
+
+}  // namespace zub::platform

@@ -1,0 +1,197 @@
+// The virtual PC: the one narrow interface through which both programs, the
+// picture library and the activity's run-time services reach the machine.
+//
+// It stands in for what the programs were written against on a 1980s PC:
+// CGA display memory and the BIOS video services, the BIOS keyboard buffer,
+// the system timer with its user tick interrupt (1Ch) and time-of-day clock,
+// the PC speaker driven by PIT channel 2 and port 61h, DOS console and file
+// services, DOS program start, the printer device and program exit.
+//
+// A Pc has no hidden global state: every test can make a fresh one.  The
+// host side (a window, or nothing at all) is a Host back end (host.h).
+//
+// Waiting never burns the CPU.  Whenever the program polls something that
+// is not ready (a key, the tick flag, an unchanged clock) or runs a busy
+// loop, the Pc advances time: with the virtual clock it jumps straight to the
+// next event; with the real clock it sleeps until then.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zub/platform/dos_file.h"
+#include "zub/platform/keys.h"
+#include "zub/platform/options.h"
+#include "zub/platform/screen.h"
+
+namespace zub::platform {
+
+class Host;
+
+// Input clock of the 8253 timer as the programs use it for tone divisors.
+inline constexpr double kPitClockHz = 1193180.0;
+// The real oscillator, which sets the tick rate: 1193182 / 65536 Hz.
+inline constexpr double kTickHz = 1193182.0 / 65536.0;
+// Ticks in one day; the BIOS time-of-day count wraps to 0 at this value.
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+// Emulated length of one turn of an empty busy loop.  One NOTE_DELAY unit
+// (501 turns) then lasts about 2.5 ms, the speed of a 4.77 MHz PC.
+inline constexpr std::uint64_t kBusyTurnNs = 4990;
+
+// Thrown by Pc::exit after the machine has been restored; run_program()
+// catches it and turns it into the process exit status.
+struct ProgramExit {
+  int status;
+};
+
+// Handler on the user timer-tick vector (1Ch).  A hook that wants to chain
+// keeps the handler it replaced and calls it.
+using TickHandler = std::function<void()>;
+
+// One piece of a background tune: the speaker sounds 1193180 / divisor Hz
+// for duration_ns (divisor 0 is silence).
+struct ToneSegment {
+  std::uint64_t duration_ns;
+  std::uint16_t divisor;
+};
+
+class Pc {
+ public:
+  // A Pc with the given options and back end (a headless back end when host
+  // is null).  program_name names the captures this program writes.
+  Pc(Options options, std::string program_name, std::unique_ptr<Host> host = nullptr);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  const Options& options() const { return options_; }
+  const std::string& program_name() const { return program_name_; }
+
+  // ---- Display memory and BIOS video (interrupt 10h) -------------------
+  // 16384 bytes of CGA memory.  Mode 4: the interleaved 320x200 layout.
+  // Mode 3: 80x25 (character, attribute) pairs from offset 0.
+  std::span<std::uint8_t, kDisplayBytes> display() { return display_; }
+  std::span<const std::uint8_t, kDisplayBytes> display() const { return display_; }
+
+  void set_video_mode(std::uint8_t mode);  // service 00h; clears the screen
+  std::uint8_t video_mode() const { return mode_; }
+  void select_palette(std::uint8_t palette);  // service 0Bh, BH = 1
+  void set_background(std::uint8_t colour);   // service 0Bh, BH = 0
+  std::uint8_t active_page() const { return 0; }  // service 0Fh (BH)
+  void set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);  // service 02h
+  std::uint8_t cursor_row() const { return cursor_row_; }
+  std::uint8_t cursor_column() const { return cursor_column_; }
+  // Teletype output (service 0Eh) at the cursor: CR, LF, BS and BEL act,
+  // other codes are drawn; the screen scrolls at the bottom.  In mode 4 the
+  // glyph is drawn in colour 3 on colour 0 over its 8x8 cell.
+  void teletype(std::uint8_t c);
+  // What the monitor shows now (memory, mode, palette, cursor).
+  ScreenView screen() const;
+
+  // ---- DOS console ----------------------------------------------------
+  // Console output: each byte through teletype, mirrored to host stdout.
+  void console_write(std::string_view text);
+  // One key without echo (DOS 08h): the character code; for an extended
+  // key 0, and the scan code on the next call.
+  std::uint8_t console_read_key();
+  // One blank-separated word as scanf("%s") reads it from the console: DOS
+  // line input (echo, Backspace, Enter) refills the line as needed; the
+  // rest of the line stays for the next read.
+  std::string console_read_word();
+
+  // ---- BIOS keyboard (interrupt 16h) -----------------------------------
+  // Service 01h: is a key waiting?  Does not remove it.  A poll that finds
+  // nothing lets time pass up to the next event.
+  bool key_ready();
+  // Service 00h: the next key, waiting for one if need be.
+  Key read_key();
+  // Put a key into the 16-key buffer as the keyboard interrupt does; false
+  // (and the key lost) when the buffer is full.
+  bool push_key(Key key);
+  // Ctrl-Break: the program ends at the next call into the Pc.
+  void request_break() { break_requested_ = true; }
+
+  // ---- Timer -----------------------------------------------------------
+  TickHandler get_tick_vector() const { return tick_vector_; }  // DOS 35h, 1Ch
+  void set_tick_vector(TickHandler handler);                     // DOS 25h, 1Ch
+  // BIOS time-of-day count (ticks since midnight).  Reading a value equal
+  // to the previous read waits for the next tick first.
+  std::uint32_t time_of_day_ticks();
+  // The same as seconds since midnight (tick granularity).
+  double seconds_since_midnight();
+  // A poll of something that was not ready: let time pass to the next
+  // event (tick, key, host input).
+  void idle();
+  // Emulated time since the session began, in nanoseconds.
+  std::uint64_t now_ns() const { return now_ns_; }
+  // Milliseconds since this program started (for seeding).
+  std::uint64_t program_ms() const;
+
+  // ---- Processor and speaker -------------------------------------------
+  // An empty loop of `turns` turns: costs kBusyTurnNs each in emulated time.
+  void busy_loop(std::uint64_t turns);
+  // I/O ports: 42h, 43h (PIT channel 2) and 61h (speaker gate and data).
+  void out_port(std::uint16_t port, std::uint8_t value);
+  std::uint8_t in_port(std::uint16_t port) const;
+  // Plays the segments one after the other from now on, in the background.
+  void play_background(std::vector<ToneSegment> segments);
+
+  // ---- DOS files (current directory) -----------------------------------
+  // Names are DOS names, matched without regard to case; a new file gets
+  // the lower-case name.  Names with a path separator are refused.
+  std::optional<DosFile> open_file(std::string_view dos_name, FileMode mode,
+                                   Translation translation);
+  bool delete_file(std::string_view dos_name);
+  bool file_exists(std::string_view dos_name) const;
+
+  // ---- DOS program start (EXEC) ----------------------------------------
+  // Starts the program file of the current directory by its DOS name,
+  // without arguments and with this environment, and waits for its end.
+  // "gapz.exe" maps to an executable "gapz" where no such file exists.
+  // Returns the exit status, or nullopt when it could not be started.
+  std::optional<int> run_program(std::string_view dos_name);
+
+  // ---- Printer (PRN) ---------------------------------------------------
+  void printer_write(std::span<const std::uint8_t> bytes);
+
+  // ---- Program end -----------------------------------------------------
+  // Restores the tick vector and text mode, writes the last capture, ends
+  // the recording, then throws ProgramExit{status}.
+  [[noreturn]] void exit(int status);
+
+ private:
+  struct Impl;
+  friend struct Impl;
+
+  void advance_to(std::uint64_t target_ns);
+  void check_break();
+
+  Options options_;
+  std::string program_name_;
+  std::vector<std::uint8_t> display_storage_;
+  std::span<std::uint8_t, kDisplayBytes> display_;
+  std::uint8_t mode_ = 3;
+  std::uint8_t palette_ = 1;
+  std::uint8_t background_ = 0;
+  std::uint8_t cursor_row_ = 0;
+  std::uint8_t cursor_column_ = 0;
+  TickHandler tick_vector_;
+  std::uint64_t now_ns_ = 0;
+  bool break_requested_ = false;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Makes the Pc that the environment asks for (back end, clock, key script,
+// captures, recording, printer) and runs `program` on it; returns the exit
+// status to hand back from main().  Errors of the set-up itself are reported
+// on standard error with status 2.
+int run_program(std::string program_name, const std::function<void(Pc&)>& program);
+
+}  // namespace zub::platform

@@ -1,0 +1,9 @@
+// Built without the SDL2 window back end: no window can be opened, so the
+// programs run headless.
+#include "zub/platform/host.h"
+
+namespace zub::platform {
+
+std::unique_ptr<Host> make_window_host(const std::string&) { return nullptr; }
+
+}  // namespace zub::platform

@@ -1,0 +1,68 @@
+#include "zub/platform/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace zub::platform {
+namespace {
+
+std::optional<std::string> env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// "HH:MM" or "HH:MM:SS", 24-hour.
+std::uint32_t parse_time_of_day(const std::string& text) {
+  unsigned h = 0, m = 0, s = 0;
+  int used = 0;
+  const int fields = std::sscanf(text.c_str(), "%2u:%2u%n:%2u%n", &h, &m, &used, &s, &used);
+  if (fields < 2 || static_cast<std::size_t>(used) != text.size() || h > 23 || m > 59 || s > 59)
+    throw std::runtime_error("ZUB_TIME must be a time of day as HH:MM or HH:MM:SS, not \"" + text + "\"");
+  return h * 3600 + m * 60 + s;
+}
+
+}  // namespace
+
+Options options_from_environment() {
+  Options o;
+  o.echo_console = true;
+
+  const bool display_available = env("DISPLAY").has_value() || env("WAYLAND_DISPLAY").has_value();
+  o.video = display_available ? VideoBackEnd::window : VideoBackEnd::headless;
+  if (auto v = env("ZUB_VIDEO")) {
+    if (*v == "headless") o.video = VideoBackEnd::headless;
+    else if (*v == "window") o.video = VideoBackEnd::window;
+    else throw std::runtime_error("ZUB_VIDEO must be \"window\" or \"headless\", not \"" + *v + "\"");
+  }
+
+  o.clock = o.video == VideoBackEnd::window ? ClockKind::real_clock : ClockKind::virtual_clock;
+  if (auto c = env("ZUB_CLOCK")) {
+    if (*c == "virtual") o.clock = ClockKind::virtual_clock;
+    else if (*c == "real") o.clock = ClockKind::real_clock;
+    else throw std::runtime_error("ZUB_CLOCK must be \"real\" or \"virtual\", not \"" + *c + "\"");
+    o.clock_explicit = true;
+  }
+
+  if (auto t = env("ZUB_TIME")) o.start_seconds = parse_time_of_day(*t);
+
+  if (auto k = env("ZUB_KEYS")) {
+    std::ifstream in(*k, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the key script " + *k);
+    std::ostringstream text;
+    text << in.rdbuf();
+    o.key_script = text.str();
+    o.key_script_name = *k;
+  }
+  if (auto d = env("ZUB_CAPTURE")) o.capture_dir = *d;
+  if (auto a = env("ZUB_AUDIO_OUT")) o.audio_out = *a;
+  if (auto p = env("ZUB_PRINTER")) o.printer = *p;
+  if (auto s = env("ZUB_SESSION")) o.session_file = *s;
+  return o;
+}
+
+}  // namespace zub::platform
