@@ -44,6 +44,14 @@ std::uint64_t tick_time_ns(std::uint64_t tick) {
   return static_cast<std::uint64_t>(static_cast<double>(tick) * kTickNs);
 }
 
+// The number of ticks that have happened by emulated time now_ns.
+std::uint64_t ticks_at(std::uint64_t now_ns) {
+  auto k = static_cast<std::uint64_t>(static_cast<double>(now_ns) / kTickNs);
+  while (k > 0 && tick_time_ns(k) > now_ns) --k;
+  while (tick_time_ns(k + 1) <= now_ns) ++k;
+  return k;
+}
+
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -181,7 +189,7 @@ Pc::Pc(Options options, std::string program_name, std::unique_ptr<Host> host)
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - m.origin).count());
     now_ns_ = std::max(now_ns_, real);
   }
-  m.ticks = static_cast<std::uint64_t>(static_cast<double>(now_ns_) / kTickNs);
+  m.ticks = ticks_at(now_ns_);
   m.program_start_ns = now_ns_;
 
   set_video_mode(3);
@@ -197,6 +205,7 @@ Pc::~Pc() {
   if (impl_->owned_session) {
     std::error_code ec;
     fs::remove(*impl_->owned_session, ec);
+    fs::remove(impl_->owned_session->string() + ".keys", ec);
   }
 }
 
@@ -704,6 +713,27 @@ std::optional<int> Pc::run_program(std::string_view dos_name) {
     if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
   env["ZUB_SESSION"] = options_.session_file->string();
+  // The child gets this machine's settings, whether they came from the
+  // environment or were given to this Pc directly.
+  env["ZUB_VIDEO"] = options_.video == VideoBackEnd::window ? "window" : "headless";
+  env["ZUB_CLOCK"] = m.real_clock ? "real" : "virtual";
+  env.erase("ZUB_KEYS");
+  if (options_.key_script) {
+    std::error_code ec;
+    if (fs::is_regular_file(options_.key_script_name, ec)) {
+      env["ZUB_KEYS"] = fs::absolute(options_.key_script_name).string();
+    } else {
+      const fs::path keys_file = options_.session_file->string() + ".keys";
+      std::ofstream(keys_file, std::ios::binary | std::ios::trunc) << *options_.key_script;
+      env["ZUB_KEYS"] = keys_file.string();
+    }
+  }
+  env.erase("ZUB_CAPTURE");
+  if (options_.capture_dir) env["ZUB_CAPTURE"] = fs::absolute(*options_.capture_dir).string();
+  env.erase("ZUB_AUDIO_OUT");
+  if (options_.audio_out) env["ZUB_AUDIO_OUT"] = fs::absolute(*options_.audio_out).string();
+  env["ZUB_PRINTER"] = fs::absolute(options_.printer.is_absolute() ? options_.printer
+                                                                    : options_.directory / options_.printer).string();
   m.host->before_child(env);
   std::vector<std::string> env_strings;
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
@@ -761,7 +791,7 @@ std::optional<int> Pc::run_program(std::string_view dos_name) {
   if (m.real_clock) now_ns_ = std::max(now_ns_, real_ns(m.origin));
   // Ticks that passed while the child ran reached the BIOS count, not the
   // hooks of this program, which was not running.
-  m.ticks = std::max(m.ticks, static_cast<std::uint64_t>(static_cast<double>(now_ns_) / kTickNs));
+  m.ticks = std::max(m.ticks, ticks_at(now_ns_));
   m.wait_until_tick.reset();
   m.last_capture.reset();
   m.last_tod.reset();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "zub/platform/dos_file.h"
+#include "zub/platform/host.h"
 #include "zub/platform/keys.h"
 #include "zub/platform/options.h"
 #include "zub/platform/screen.h"

@@ -1,0 +1,388 @@
+// The virtual PC as the programs use it: keyboard, console, teletype, timer,
+// files, printer, exit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "zub/platform/pc.h"
+
+namespace zub::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+Options with_keys(std::string script) {
+  Options o = Options::headless_virtual();
+  o.key_script = std::move(script);
+  return o;
+}
+
+// The text of row `row` of the 80x25 text screen.
+std::string text_row(const Pc& pc, int row) {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s += static_cast<char>(pc.display()[static_cast<std::size_t>((row * 80 + c) * 2)]);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Whether the 8x8 cell at (row, column) of the mode 4 screen shows `c` as
+// the teletype draws it: colour 3 on colour 0.
+bool cell_shows(const Pc& pc, int row, int column, char c) {
+  const auto glyph = font_glyph(static_cast<std::uint8_t>(c));
+  for (int gy = 0; gy < 8; ++gy)
+    for (int gx = 0; gx < 8; ++gx) {
+      const int want = ((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) ? 3 : 0;
+      if (cga_pixel(pc.display(), column * 8 + gx, row * 8 + gy) != want) return false;
+    }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Keyboard, BufferHoldsSixteenKeysAndReadyDoesNotRemove) {
+  Pc pc(with_keys(""), "test");
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(pc.push_key(Key{static_cast<std::uint8_t>('a' + i), 0x1E}));
+  EXPECT_FALSE(pc.push_key(Key{'z', 0x2C})) << "the 17th key is lost, as on the PC";
+  EXPECT_TRUE(pc.key_ready());
+  EXPECT_TRUE(pc.key_ready());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pc.read_key().ascii, 'a' + i);
+}
+
+TEST(KeyScript, TypesCharactersAndNamedKeysAsTheBiosReportsThem) {
+  Pc pc(with_keys("aB 1\n <Enter><Esc><Space><Backspace><Tab><Up><Down><Left><Right><F1><F10><lt><Ctrl-C>"),
+        "test");
+  const std::vector<Key> expected{
+      {'a', 0x1E}, {'B', 0x30}, {'1', 0x02}, {13, 0x1C}, {27, 0x01}, {32, 0x39}, {8, 0x0E},
+      {9, 0x0F},   {0, 0x48},   {0, 0x50},   {0, 0x4B}, {0, 0x4D}, {0, 0x3B}, {0, 0x44},
+      {'<', 0x33}, {3, 0x2E},
+  };
+  for (const Key& k : expected) {
+    const Key got = pc.read_key();
+    EXPECT_EQ(got.ascii, k.ascii);
+    EXPECT_EQ(got.scan, k.scan);
+  }
+}
+
+TEST(KeyScript, BadScriptsAreRefusedWithTheirPlace) {
+  for (const char* script : {"<Enterr>", "<wait x>", "<F11>", "ab<Enter"}) {
+    try {
+      Pc pc(with_keys(script), "test");
+      FAIL() << script << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("key script"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(KeyScript, WaitLetsTicksPassBeforeTheNextKey) {
+  Pc pc(with_keys("a<wait 10>b"), "test");
+  EXPECT_EQ(pc.read_key().ascii, 'a');
+  const std::uint64_t before = pc.now_ns();
+  EXPECT_EQ(pc.read_key().ascii, 'b');
+  const double ticks = static_cast<double>(pc.now_ns() - before) * kTickHz / 1e9;
+  EXPECT_GE(ticks, 9.0);
+  EXPECT_LE(ticks, 11.0);
+}
+
+TEST(KeyScript, UsedUpWhileWaitingEndsTheProgramWithStatus3) {
+  Pc pc(with_keys("x"), "test");
+  pc.set_video_mode(4);
+  EXPECT_EQ(pc.read_key().ascii, 'x');
+  try {
+    pc.read_key();
+    FAIL() << "a wait for a key with no keys left must end the program";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 3);
+  }
+  EXPECT_EQ(pc.video_mode(), 3) << "text mode is restored at the end";
+}
+
+TEST(KeyScript, CtrlBreakEndsTheProgramAndRestoresTheTickVector) {
+  Pc pc(with_keys("<Ctrl-Break>"), "test");
+  int previous_calls = 0;
+  pc.set_tick_vector([&] { ++previous_calls; });
+  const TickHandler bios = pc.get_tick_vector();
+  int hook_calls = 0;
+  pc.set_tick_vector([&, bios] {
+    ++hook_calls;
+    bios();
+  });
+  EXPECT_THROW(pc.read_key(), ProgramExit);
+  // After the end the hook is gone: time passing calls nothing of ours.
+  const int calls = hook_calls;
+  pc.get_tick_vector()();
+  EXPECT_EQ(hook_calls, calls);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Console, WordsAreReadAsScanfReadsThemLeavingTheRestOfTheLine) {
+  Pc pc(with_keys("<Enter><Space><Space>mary<Space>ann<Enter>"), "test");
+  EXPECT_EQ(pc.console_read_word(), "mary") << "an empty line does not end the reading";
+  EXPECT_EQ(pc.console_read_word(), "ann") << "the rest of the line is the next word, without more typing";
+}
+
+TEST(Console, LineInputEchoesAndBackspaceErasesOnScreen) {
+  Pc pc(with_keys("Annx<Backspace><Space><Space>Lee<Enter>"), "test");
+  pc.set_video_mode(4);
+  pc.set_cursor(0, 12, 20);
+  EXPECT_EQ(pc.console_read_word(), "Ann");
+  EXPECT_TRUE(cell_shows(pc, 12, 20, 'A'));
+  EXPECT_TRUE(cell_shows(pc, 12, 22, 'n'));
+  EXPECT_TRUE(cell_shows(pc, 12, 23, ' ')) << "the x was erased";
+  EXPECT_TRUE(cell_shows(pc, 12, 25, 'L'));
+  EXPECT_EQ(pc.console_read_word(), "Lee");
+  EXPECT_EQ(pc.cursor_row(), 13) << "Enter moves to the next line";
+  EXPECT_EQ(pc.cursor_column(), 0);
+}
+
+TEST(Console, ReadKeyGivesExtendedKeysAsZeroThenScanCode) {
+  Pc pc(with_keys("q<Up>"), "test");
+  EXPECT_EQ(pc.console_read_key(), 'q');
+  EXPECT_EQ(pc.console_read_key(), 0);
+  EXPECT_EQ(pc.console_read_key(), 0x48);
+}
+
+TEST(Console, CtrlCAtConsoleInputEndsTheProgram) {
+  Pc pc(with_keys("<Ctrl-C>"), "test");
+  EXPECT_THROW(pc.console_read_key(), ProgramExit);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Teletype, TextModeWritesCharactersWithTheirAttributeAndScrolls) {
+  Pc pc(Options::headless_virtual(), "test");
+  pc.set_video_mode(3);
+  pc.console_write("Loading...");
+  EXPECT_EQ(text_row(pc, 0), "Loading...");
+  EXPECT_EQ(pc.display()[1], 0x07);
+  pc.console_write("\rAB\bC\r\nnext");
+  EXPECT_EQ(text_row(pc, 0), "ACading...");
+  EXPECT_EQ(text_row(pc, 1), "next");
+  pc.set_cursor(0, 24, 0);
+  pc.console_write("bottom\r\n");
+  EXPECT_EQ(text_row(pc, 23), "bottom") << "a line feed on the last row scrolls";
+  EXPECT_EQ(text_row(pc, 0), "next");
+  EXPECT_EQ(text_row(pc, 24), "");
+}
+
+TEST(Teletype, GraphicsModeDrawsGlyphsInColour3OnColour0AndWrapsAt40Columns) {
+  Pc pc(Options::headless_virtual(), "test");
+  pc.set_video_mode(4);
+  // Colour 1 everywhere first: the teletype replaces the whole cell.
+  std::fill(pc.display().begin(), pc.display().end(), std::uint8_t{0x55});
+  pc.set_cursor(0, 23, 38);
+  pc.console_write("SCO");
+  EXPECT_TRUE(cell_shows(pc, 23, 38, 'S'));
+  EXPECT_TRUE(cell_shows(pc, 23, 39, 'C'));
+  EXPECT_TRUE(cell_shows(pc, 24, 0, 'O')) << "column 40 wraps to the next row";
+  pc.set_cursor(0, 24, 5);
+  pc.console_write("R\n");
+  EXPECT_TRUE(cell_shows(pc, 23, 0, 'O')) << "the screen scrolled up one text row";
+  EXPECT_TRUE(cell_shows(pc, 23, 5, 'R'));
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(cga_pixel(pc.display(), x, 199), 0) << "the new row is colour 0";
+}
+
+TEST(Video, ModeSetClearsAndMode4StartsWithPalette1) {
+  Pc pc(Options::headless_virtual(), "test");
+  pc.set_video_mode(4);
+  pc.display()[100] = 0xFF;
+  pc.select_palette(0);
+  pc.set_background(1);
+  pc.set_video_mode(4);
+  EXPECT_EQ(pc.display()[100], 0);
+  EXPECT_EQ(pc.screen().palette, 1);
+  EXPECT_EQ(pc.screen().background, 0);
+  pc.select_palette(0);
+  const RgbImage img = render_screen(pc.screen());
+  ASSERT_EQ(img.width, 320);
+  pc.display()[0] = 0x1B;  // colours 0 1 2 3
+  const RgbImage shown = render_screen(pc.screen());
+  EXPECT_EQ(shown.pixels[0], 0x000000u);
+  EXPECT_EQ(shown.pixels[1], 0x00AA00u);
+  EXPECT_EQ(shown.pixels[2], 0xAA0000u);
+  EXPECT_EQ(shown.pixels[3], 0xAA5500u);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Timer, TheHookRunsOnEveryTickAndCanChain) {
+  Pc pc(Options::headless_virtual(), "test");
+  int bios_calls = 0;
+  pc.set_tick_vector([&] { ++bios_calls; });
+  const TickHandler previous = pc.get_tick_vector();
+  int hook_calls = 0;
+  pc.set_tick_vector([&, previous] {
+    ++hook_calls;
+    previous();
+  });
+  // Five seconds of busy loop: about 91 ticks.
+  pc.busy_loop(5'000'000'000ULL / kBusyTurnNs);
+  EXPECT_NEAR(hook_calls, 5 * kTickHz, 1.0);
+  EXPECT_EQ(bios_calls, hook_calls);
+  pc.set_tick_vector(previous);
+  pc.idle();
+  EXPECT_EQ(bios_calls, hook_calls + 1);
+}
+
+TEST(Timer, TimeOfDayStartsAtTheSetTimeAndWrapsAtMidnight) {
+  Options o = Options::headless_virtual();
+  o.start_seconds = 23 * 3600 + 59 * 60 + 59;
+  Pc pc(o, "test");
+  const double start = pc.seconds_since_midnight();
+  EXPECT_NEAR(start, 86399.0, 0.06);
+  const double next = pc.seconds_since_midnight();
+  EXPECT_NEAR(next - start, 1 / kTickHz, 1e-6) << "an unchanged clock lets one tick pass";
+  for (int i = 0; i < 40; ++i) pc.idle();
+  EXPECT_LT(pc.seconds_since_midnight(), 2.0);
+  EXPECT_LT(pc.time_of_day_ticks(), kTicksPerDay);
+}
+
+TEST(Timer, AVirtualRunIsTheSameEveryTime) {
+  auto run = [] {
+    Pc pc(with_keys("ab<wait 3>c"), "test");
+    std::vector<std::uint32_t> seen;
+    for (int i = 0; i < 3; ++i) {
+      pc.read_key();
+      seen.push_back(pc.time_of_day_ticks());
+    }
+    return seen;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+TEST(Speaker, BusyLoopNoteDelayLastsAbout2Point5MsPerUnit) {
+  Pc pc(Options::headless_virtual(), "test");
+  const std::uint64_t before = pc.now_ns();
+  pc.busy_loop(501 * 100);
+  EXPECT_NEAR(static_cast<double>(pc.now_ns() - before) / 1e6, 250.0, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Files, NamesMatchWithoutRegardToCaseAndNewFilesAreLowerCase) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  {
+    auto f = pc.open_file("IN.DAT", FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write(" 7 \n 12 \n"));
+    EXPECT_TRUE(f->close());
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "in.dat"));
+  EXPECT_EQ(dir.read("in.dat"), " 7 \r\n 12 \r\n");
+  EXPECT_TRUE(pc.file_exists("in.DAT"));
+  auto r = pc.open_file("In.Dat", FileMode::read, Translation::text);
+  ASSERT_TRUE(r);
+  std::string text;
+  for (int c = r->get(); c >= 0; c = r->get()) text += static_cast<char>(c);
+  EXPECT_EQ(text, " 7 \n 12 \n");
+  // An existing file keeps its own name when it is replaced.
+  dir.write("OUT.DAT", "old and longer\r\n");
+  {
+    auto f = pc.open_file("out.dat", FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    f->write("Ann\n");
+    f->close();
+  }
+  EXPECT_EQ(dir.read("OUT.DAT"), "Ann\r\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+  EXPECT_TRUE(pc.delete_file("Out.Dat"));
+  EXPECT_FALSE(pc.file_exists("out.dat"));
+  EXPECT_FALSE(pc.delete_file("out.dat"));
+}
+
+TEST(Files, TextReadsTakeCrLfOrLfAndBinaryIsUntranslated) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  dir.write("mixed.txt", std::string("a\r\nb\nc\rd\x1A" "after", 11));
+  auto read_all = [&](Translation t) {
+    auto f = pc.open_file("MIXED.TXT", FileMode::read, t);
+    std::array<std::uint8_t, 64> buf{};
+    const std::size_t n = f->read(buf);
+    return std::string(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+  };
+  EXPECT_EQ(read_all(Translation::text), "a\nb\nc\rd") << "Ctrl-Z ends a text file";
+  EXPECT_EQ(read_all(Translation::binary), std::string("a\r\nb\nc\rd\x1A" "after", 11));
+}
+
+TEST(Files, AFileNotClosedLeavesTheOldOneAndNoPathsAreAccepted) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  dir.write("in.dat", " 1 \r\n 2 \r\n");
+  {
+    auto f = pc.open_file("IN.DAT", FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    f->write(" 9");
+  }  // the program ended before closing it
+  EXPECT_EQ(dir.read("in.dat"), " 1 \r\n 2 \r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "no temporary left";
+  for (const char* bad : {"../in.dat", "/etc/passwd", "a\\b", "", ".."}) {
+    EXPECT_FALSE(pc.open_file(bad, FileMode::read, Translation::binary)) << bad;
+    EXPECT_FALSE(pc.open_file(bad, FileMode::write, Translation::binary)) << bad;
+  }
+  EXPECT_FALSE(pc.open_file("missing.dat", FileMode::read, Translation::text));
+}
+
+TEST(Printer, BytesGoToTheSinkUnchanged) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  o.printer = "prn.out";
+  Pc pc(o, "test");
+  const std::array<std::uint8_t, 6> bytes{0x1B, 0x33, 0x18, 0x0A, 0x0D, 0x1A};
+  pc.printer_write(bytes);
+  pc.printer_write(std::span<const std::uint8_t>(bytes).subspan(0, 2));
+  EXPECT_EQ(dir.read("prn.out"), std::string("\x1B\x33\x18\x0A\x0D\x1A\x1B\x33", 8));
+}
+
+TEST(Exit, RestoresTextModeAndTheTickVectorThenThrowsTheStatus) {
+  Pc pc(Options::headless_virtual(), "test");
+  pc.set_video_mode(4);
+  int calls = 0;
+  pc.set_tick_vector([&] { ++calls; });
+  try {
+    pc.exit(8);
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 8);
+  }
+  EXPECT_EQ(pc.video_mode(), 3);
+  pc.get_tick_vector()();
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Capture, APictureEachTimeTheProgramWaitsForAKeyOnAChangedScreen) {
+  TempDir dir;
+  Options o = with_keys("abc");
+  o.capture_dir = dir.path() / "cap";
+  Pc pc(o, "demo");
+  pc.set_video_mode(4);
+  pc.read_key();
+  pc.read_key();  // same screen: no new capture
+  pc.display()[0] = 0xFF;
+  pc.read_key();
+  EXPECT_THROW(pc.exit(0), ProgramExit);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path() / "cap")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0001-demo.png", "0002-demo.png", "0003-demo.png"}));
+  const std::string png = dir.read("cap/0002-demo.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(static_cast<unsigned char>(png[19]), 320 % 256) << "width 320, aspect not applied";
+}
+
+}  // namespace
+}  // namespace zub::platform
