@@ -127,7 +127,11 @@ def door_hallway(d):
     d.rect(6, 8, 69, 111, BLACK)
     # back wall of the hall, lit by the lamp
     d.rect(20, 24, 55, 84, RED)
-    d.pattern(20, 24, 55, 84, ["2222", "2020"])
+    d.rect(20, 70, 55, 84, BROWN)
+    d.hline(20, 55, 69, BLACK)
+    d.hline(20, 55, 71, BLACK)
+    for x in range(23, 55, 6):
+        d.vline(x, 73, 84, BLACK)
     d.frame(20, 24, 55, 84, BLACK)
     # picture on the back wall
     d.rect(30, 36, 45, 50, BROWN)
@@ -140,10 +144,8 @@ def door_hallway(d):
     d.hline(33, 42, 22, BLACK)
     # floor and carpet runner in perspective
     d.polygon([(6, 112), (20, 85), (56, 85), (70, 112)], BROWN)
-    for k in range(0, 6):
-        y = 88 + k * k + 2 * k
-        if y < 112:
-            d.hline(6, 69, y, BLACK)
+    for k in range(-2, 3):
+        d.line(38 + k * 5, 85, 38 + k * 13, 111, BLACK)
     d.polygon([(16, 112), (27, 85), (49, 85), (60, 112)], RED)
     d.line(16, 111, 27, 85, BLACK)
     d.line(60, 111, 49, 85, BLACK)
@@ -251,40 +253,51 @@ def rounded_rect(c, x0, y0, x1, y1, r, colour):
         c.ellipse(cx - r, cy - r, cx + r, cy + r, colour)
 
 
+def erode(cov, times):
+    """Shrinks a coverage canvas by `times` pixels (4-neighbourhood)."""
+    for _ in range(times):
+        out = cov.copy()
+        for y in range(cov.h):
+            for x in range(cov.w):
+                if cov.get(x, y) and not all(cov.get(x + dx, y + dy)
+                                             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                    out.set(x, y, 0)
+        cov = out
+    return cov
+
+
+BALLOON_TAIL = [(92, 52), (123.9, 61.9), (106, 38)]
+
+
 def balloon_cover():
-    """Which pixels of the 124x62 balloon rectangle belong to the balloon."""
+    """Which pixels of the 124x62 balloon rectangle belong to the balloon:
+    a rounded box round the six text lines and a tail pointing right,
+    towards the host's face."""
     cov = Canvas(BALLOON_W, BALLOON_H)
-    rounded_rect(cov, 2, 0, 113, 61, 10, 1)
-    cov.polygon([(108, 33), (123.5, 52.5), (108, 48)], 1)
+    rounded_rect(cov, 2, 0, 113, 61, 11, 1)
+    cov.polygon(BALLOON_TAIL, 1)
     return cov
 
 
 def draw_balloon():
     """B1 (image) and B2 (mask): a brown balloon with a black rim and a red
-    inner line, its tail pointing right towards the host's face."""
+    inner line.  The mask is 0 under every pixel of the balloon (its black
+    rim too) and 3 elsewhere; the image is 0 wherever the mask is 3."""
     cov = balloon_cover()
+    inner = erode(cov, 2)
+    body = Canvas(BALLOON_W, BALLOON_H)
+    rounded_rect(body, 2, 0, 113, 61, 11, 1)
+    ring_out, ring_in = erode(body, 4), erode(body, 5)
     img = Canvas(BALLOON_W, BALLOON_H)
-    inner = Canvas(BALLOON_W, BALLOON_H)
-    rounded_rect(inner, 4, 2, 111, 59, 8, 1)
-    inner.polygon([(106, 35), (119.5, 50.5), (106, 46)], 1)
-    ring = Canvas(BALLOON_W, BALLOON_H)
-    rounded_rect(ring, 6, 4, 109, 57, 6, 1)
-    ring2 = Canvas(BALLOON_W, BALLOON_H)
-    rounded_rect(ring2, 7, 5, 108, 56, 5, 1)
     for y in range(BALLOON_H):
         for x in range(BALLOON_W):
             if not cov.get(x, y):
                 continue
             if not inner.get(x, y):
                 img.set(x, y, BLACK)
-            elif ring.get(x, y) and not ring2.get(x, y):
+            elif ring_out.get(x, y) and not ring_in.get(x, y) and not (x > 88 and y > 36 and (x - 88) + (y - 36) > 24):
                 img.set(x, y, RED)
             else:
-                img.set(x, y, BROWN)
-    # the red line stays off the tail's opening
-    for y in range(35, 47):
-        for x in range(104, 112):
-            if inner.get(x, y):
                 img.set(x, y, BROWN)
     mask = Canvas(BALLOON_W, BALLOON_H)
     for y in range(BALLOON_H):
@@ -401,12 +414,6 @@ def draw_house():
     c.ellipse(282, 8, 301, 27, BROWN)
     c.ellipse(288, 6, 305, 24, BLACK)
 
-    # chimney behind the roof
-    brick(c, 168, 2, 183, 30, bh=4, bw=8)
-    c.rect(165, 0, 186, 3, BROWN)
-    c.hline(165, 186, 4, BLACK)
-    c.frame(168, 5, 183, 30, BLACK)
-
     # roof
     roof = [(-8, 47), (34, 9), (196, 9), (238, 47)]
     shingles(c, roof, 9, 46)
@@ -415,6 +422,12 @@ def draw_house():
     c.rect(33, 8, 197, 10, RED)
     c.hline(33, 197, 11, BLACK)
     c.hline(33, 197, 7, BLACK)
+    # chimney standing on the roof
+    brick(c, 166, 0, 183, 26, bh=4, bw=8)
+    c.frame(166, -1, 183, 26, BLACK)
+    c.rect(163, 0, 186, 3, BROWN)
+    c.frame(163, -1, 186, 4, BLACK)
+    c.hline(166, 183, 27, BLACK)
     # attic window
     c.ellipse(96, 16, 120, 38, BLACK)
     c.ellipse(98, 18, 118, 36, BROWN)
@@ -422,22 +435,22 @@ def draw_house():
     c.rect(98, 26, 118, 27, BLACK)
 
     # garage: lean-to roof, brick wall, door and sign
-    groof = [(224, 54), (319, 54), (319, 73), (224, 73)]
-    brick(c, 224, 74, 319, 171)
+    groof = [(232, 54), (319, 54), (319, 73), (232, 73)]
+    brick(c, 232, 74, 319, 171)
     shingles(c, groof, 54, 72)
-    c.hline(224, 319, 53, BLACK)
-    c.rect(224, 70, 319, 72, BROWN)
-    c.hline(224, 319, 73, BLACK)
+    c.hline(232, 319, 53, BLACK)
+    c.rect(232, 70, 319, 72, BROWN)
+    c.hline(232, 319, 73, BLACK)
     # sign
-    c.rect(244, 77, 309, 89, BROWN)
-    c.frame(244, 77, 309, 89, BLACK)
-    c.set(246, 79, BLACK)
-    c.set(307, 79, BLACK)
-    c.set(246, 87, BLACK)
-    c.set(307, 87, BLACK)
-    plain_text(c, "GARAGE", 253, 80, BLACK)
+    c.rect(248, 77, 311, 89, BROWN)
+    c.frame(248, 77, 311, 89, BLACK)
+    c.set(250, 79, BLACK)
+    c.set(309, 79, BLACK)
+    c.set(250, 87, BLACK)
+    c.set(309, 87, BLACK)
+    plain_text(c, "GARAGE", 256, 80, BLACK)
     # garage door: four green sections
-    gx0, gx1, gy0, gy1 = 238, 315, 94, 171
+    gx0, gx1, gy0, gy1 = 242, 315, 94, 171
     c.rect(gx0 - 3, gy0 - 3, gx1 + 3, gy1, BROWN)
     c.frame(gx0 - 3, gy0 - 3, gx1 + 3, gy1 + 1, BLACK)
     c.rect(gx0, gy0, gx1, gy1, GREEN)
@@ -446,7 +459,7 @@ def draw_house():
         c.hline(gx0, gx1, y, BLACK)
         c.hline(gx0, gx1, y + 1, BROWN)
     for k in range(4):
-        x = gx0 + 4 + k * 19
+        x = gx0 + 4 + k * 18
         c.rect(x, gy0 + 5, x + 14, gy0 + 13, BLACK)
         c.rect(x + 2, gy0 + 7, x + 12, gy0 + 11, BROWN)
         c.line(x + 3, gy0 + 11, x + 7, gy0 + 7, BLACK) if k % 2 else None
@@ -454,22 +467,20 @@ def draw_house():
     for s in range(1, 4):
         y0 = gy0 + 19 * s + 2
         for k in range(4):
-            x = gx0 + 4 + k * 19
+            x = gx0 + 4 + k * 18
             c.frame(x, y0 + 3, x + 14, y0 + 13, BLACK)
     c.rect(274, 162, 279, 164, BROWN)
     c.frame(273, 161, 280, 165, BLACK)
-    # lamp over the garage door
-    c.rect(230, 88, 232, 90, BLACK)
 
     # house wall
-    brick(c, 0, 48, 223, 171)
-    c.vline(223, 48, 171, BLACK)
-    c.vline(224, 74, 171, BLACK)
+    brick(c, 0, 48, 231, 171)
+    c.vline(231, 48, 171, BLACK)
+    c.vline(232, 74, 171, BLACK)
     # eaves board
-    c.rect(0, 43, 229, 46, BROWN)
-    c.hline(0, 229, 42, BLACK)
-    c.hline(0, 229, 47, BLACK)
-    c.vline(229, 42, 47, BLACK)
+    c.rect(0, 43, 237, 46, BROWN)
+    c.hline(0, 237, 42, BLACK)
+    c.hline(0, 237, 47, BLACK)
+    c.vline(237, 42, 47, BLACK)
 
     window(c, 14, 70, 58, 118)
     window(c, 86, 70, 130, 118)
@@ -477,14 +488,30 @@ def draw_house():
     # door in its casing, shut
     c.paste(door_frame(0), DOOR_X, DOOR_Y)
     # porch lantern and doorbell to the right of the door
-    c.rect(221, 60, 222, 62, BLACK)
-    c.rect(220, 62, 223, 63, BLACK)
-    c.rect(220, 64, 223, 73, BROWN)
-    c.frame(220, 64, 223, 73, BLACK)
-    c.set(221, 68, BROWN)
-    c.rect(220, 102, 223, 111, BROWN)
-    c.frame(220, 102, 223, 111, BLACK)
-    c.rect(221, 105, 222, 107, RED)
+    c.sprite(222, 56, ["...00...",
+                       "..0000..",
+                       ".000000.",
+                       "00333300",
+                       "03333330",
+                       "03303330",
+                       "03303330",
+                       "03333330",
+                       "03333330",
+                       "00333300",
+                       ".000000.",
+                       "...00...",
+                       "..0000.."])
+    # the doorbell: a brass plate with a red button
+    c.sprite(222, 100, ["00000000",
+                        "03333330",
+                        "03300330",
+                        "03022030",
+                        "03022030",
+                        "03300330",
+                        "03333330",
+                        "03000030",
+                        "03333330",
+                        "00000000"])
 
     # foundation, steps, lawn and path
     c.rect(0, 172, 319, 177, BROWN)
@@ -511,9 +538,9 @@ def draw_house():
     for y, (a, b) in ((182, (136, 228)), (186, (132, 232))):
         c.hline(a, b, y, BLACK)
     # driveway
-    c.polygon([(236, 178), (320, 178), (320, 190), (240, 190)], BLACK)
-    c.pattern(237, 178, 319, 189, ["3000", "0000", "0030", "0000"])
-    c.line(236, 178, 240, 189, BROWN)
+    c.polygon([(240, 178), (320, 178), (320, 190), (246, 190)], BLACK)
+    c.pattern(241, 178, 319, 189, ["3000", "0000", "0030", "0000"])
+    c.line(240, 178, 245, 189, BROWN)
 
     # bushes against the wall
     bush(c, -10, 146, 28, 180, berries=((6, 156), (14, 166), (2, 170)))
@@ -539,8 +566,8 @@ def draw_menu():
         c.vline(x, 0, 171, BLACK)
     for k, (x, y) in enumerate(((9, 30), (47, 140), (88, 12), (131, 150), (170, 40), (253, 90),
                                 (292, 140), (212, 16), (27, 165), (272, 120), (153, 100), (233, 150))):
-        c.ellipse(x, y, x + 3, y + 2, RED)
-        c.set(x + 1, y + 1, BLACK)
+        c.ellipse(x, y, x + 5, y + 2, BROWN, outline=BLACK)
+        c.set(x + 2, y + 1, RED)
     for x in range(10, 320, 20):
         for y in (4, 164):
             c.set(x, y, BLACK)
@@ -549,10 +576,10 @@ def draw_menu():
     c.hline(0, 319, 172, RED)
     c.hline(0, 319, 173, RED)
     c.hline(0, 319, 174, BLACK)
-    for y in (178, 184, 192):
+    for y in (179, 188):
         c.hline(0, 319, y, RED)
     for k in range(-8, 9):
-        c.line(160 + k * 24, 175, 160 + k * 44, 199, RED)
+        c.line(160 + k * 22, 175, 160 + k * 40, 199, RED)
 
     # pegboard with tools, top left
     px0, py0, px1, py1 = 8, 8, 136, 70
@@ -659,15 +686,22 @@ def draw_menu():
     c.vline(64, 170, 176, BLACK)
     c.rect(50, 184, 58, 187, BROWN)
     c.frame(50, 184, 58, 187, BLACK)
-    # oil can
-    c.rect(110, 180, 126, 196, GREEN)
-    c.frame(110, 180, 126, 196, BLACK)
-    c.polygon([(112, 180), (118, 174), (124, 180)], GREEN)
-    c.line(112, 180, 118, 174, BLACK)
-    c.line(124, 180, 118, 174, BLACK)
-    c.line(126, 186, 142, 176, BLACK, t=2)
-    c.rect(114, 185, 122, 191, BROWN)
-    c.hline(114, 122, 188, BLACK)
+    # paint bucket with a brush in it
+    c.line(109, 183, 119, 168, BLACK)
+    c.line(131, 183, 121, 168, BLACK)
+    c.hline(119, 121, 168, BLACK)
+    c.polygon([(108, 182), (133, 182), (130, 198), (111, 198)], GREEN)
+    c.line(108, 182, 111, 197, BLACK)
+    c.line(132, 182, 129, 197, BLACK)
+    c.hline(111, 129, 198, BLACK)
+    c.ellipse(107, 179, 133, 185, RED, outline=BLACK)
+    c.rect(116, 186, 124, 192, BROWN)
+    c.frame(116, 186, 124, 192, BLACK)
+    c.vline(112, 185, 190, RED)
+    c.vline(128, 185, 188, RED)
+    c.line(124, 181, 136, 166, BLACK, t=3)
+    c.line(125, 181, 137, 166, BROWN)
+    c.rect(122, 179, 127, 182, BLACK)
     return c
 
 
@@ -722,6 +756,30 @@ def star(c, cx, cy, colour):
                          ["...3...", "...3...", "3333333", ".33333.", "..333..", ".33.33.", "3.....3"]])
 
 
+CORNERS = [(11, 11, 1, 1), (308, 11, -1, 1), (11, 188, 1, -1), (308, 188, -1, -1)]
+
+
+def corner_fan(c, x, y, sx, sy, colours, solid=True):
+    """Sunburst fan in a corner of the frame, opening into the paper: two
+    arcs, rays between them and a quarter disc in the corner."""
+    import math
+    outer, middle, inner = colours
+    for j in range(0, 20):
+        for i in range(0, 20):
+            r = (i * i + j * j) ** 0.5
+            px, py = x + sx * i, y + sy * j
+            if 15.5 <= r < 16.5:
+                c.set(px, py, outer)
+            elif 11.5 <= r < 12.5:
+                c.set(px, py, middle)
+            elif r < 6.5 and (solid or r >= 5.5):
+                c.set(px, py, inner)
+    for deg in (22.5, 45, 67.5):
+        a = math.radians(deg)
+        for r in (8, 9, 10) if solid else (8, 10):
+            c.set(x + sx * int(round(r * math.cos(a))), y + sy * int(round(r * math.sin(a))), outer)
+
+
 def draw_certificate(for_print=False):
     """The award on screen (black paper inside a carved brown frame), or
     for the printer (white paper: colour 0; lines in colour 3)."""
@@ -736,35 +794,31 @@ def draw_certificate(for_print=False):
         c.rect(6, 6, 313, 193, BLACK)
         c.frame(7, 7, 312, 192, GREEN)
         c.frame(10, 10, 309, 189, RED)
-        # corner ornaments
-        for (x, y) in ((14, 14), (305, 14), (14, 185), (305, 185)):
-            c.sprite(x - 4, y - 4, ["..1.1...", ".11311..", "113.311.", ".33.33..", "113.311.", ".11311..",
-                                    "..1.1..."][:0] + ["...1....", "..131...", ".13331..", "1333331.",
-                                                       ".13331..", "..131...", "...1....", "........"])
+        for (x, y, sx, sy) in CORNERS:
+            corner_fan(c, x, y, sx, sy, (BROWN, GREEN, RED))
     else:
         c.frame(4, 4, 315, 195, ink)
         c.frame(7, 7, 312, 192, ink)
         c.frame(10, 10, 309, 189, ink)
-        for (x, y) in ((14, 14), (305, 14), (14, 185), (305, 185)):
-            c.sprite(x - 4, y - 4, ["...3....", "..3.3...", ".3...3..", "3.....3.", ".3...3..", "..3.3...",
-                                    "...3...."])
+        for (x, y, sx, sy) in CORNERS:
+            corner_fan(c, x, y, sx, sy, (ink, ink, ink), solid=False)
 
     # heading
     title = "CERTIFICATE"
     tx = centred(title, 2)
     if not for_print:
-        plain_text(c, title, tx, 20, BROWN, scale=2, shadow=RED)
+        plain_text(c, title, tx, 24, BROWN, scale=2, shadow=RED)
     else:
-        outline_text(c, title, tx, 20, ink, scale=2)
+        outline_text(c, title, tx, 24, ink, scale=2)
     sub = "of Achievement"
-    plain_text(c, sub, centred(sub), 42, GREEN if not for_print else ink)
+    plain_text(c, sub, centred(sub), 46, GREEN if not for_print else ink)
     # flourish under the heading
     for x0, x1 in ((64, 138), (182, 256)):
-        c.hline(x0, x1, 56, RED if not for_print else ink)
-        c.hline(x0 + 4, x1 - 4, 58, BROWN if not for_print else ink)
-    star(c, 160, 57, BROWN if not for_print else ink)
-    star(c, 146, 57, GREEN if not for_print else ink)
-    star(c, 174, 57, GREEN if not for_print else ink)
+        c.hline(x0, x1, 62, RED if not for_print else ink)
+        c.hline(x0 + 4, x1 - 4, 64, BROWN if not for_print else ink)
+    star(c, 160, 63, BROWN if not for_print else ink)
+    star(c, 146, 63, GREEN if not for_print else ink)
+    star(c, 174, 63, GREEN if not for_print else ink)
 
     # the sentence around the filled-in words
     for (s, x, y) in CERT_LINES:
@@ -780,18 +834,28 @@ def draw_certificate(for_print=False):
 
     # seal with ribbons at the bottom left, signature at the bottom right
     if not for_print:
-        rosette(c, 52, 160, RED, BLACK)
+        rosette(c, 42, 160, RED, BLACK)
     else:
-        rosette(c, 52, 160, None, ink)
+        rosette(c, 42, 160, None, ink)
     sig_col = GREEN if not for_print else ink
     c.hline(196, 292, 178, sig_col)
     plain_text(c, "Old Zuber", 208, 181, BROWN if not for_print else ink)
-    # a hand-written flourish of a signature above the line
-    pts = [(202, 174), (206, 164), (210, 172), (214, 162), (219, 174), (222, 168), (228, 170), (232, 165),
-           (238, 172), (244, 166), (250, 172), (258, 164), (262, 171), (270, 168), (284, 170)]
-    for a, b in zip(pts, pts[1:]):
-        c.line(*a, *b, sig_col)
+    # the signature: slanted letters and a swash under them
+    italic(c, "Zuber", 212, 164, sig_col)
+    c.line(204, 176, 214, 173, sig_col)
+    c.line(214, 173, 262, 172, sig_col)
+    c.line(262, 172, 276, 168, sig_col)
     return c
+
+
+def italic(c, s, x, y, colour):
+    """Letters of the font slanted to the right, like handwriting."""
+    for n, ch in enumerate(s):
+        for j, row in enumerate(GLYPHS[ch]):
+            shift = (7 - j) // 2
+            for i, v in enumerate(row):
+                if v == '#':
+                    c.set(x + n * 8 + i + shift, y + j, colour)
 
 
 def outline_text(c, s, x, y, colour, scale=2):
