@@ -294,15 +294,18 @@ void Pc::busy_loop(std::uint64_t turns) {
   Impl& m = *impl_;
   const std::uint64_t target = now_ns_ + turns * kBusyTurnNs;
   if (m.real_clock) {
-    // Emulated time may run ahead of the real clock by up to a millisecond;
-    // beyond that the loop sleeps, so short loops cost one sleep between them.
+    // Emulated time may run ahead of the real clock by up to 10 ms;
+    // beyond that the loop sleeps, so many short loops share one sleep.
+    // Emulated time stays exact over a sleep that ends a little late, so
+    // notes keep their length; after a long stall of the host it catches up.
     const std::uint64_t real = real_ns(m.origin);
-    if (target > real + 1'000'000) {
+    if (target > real + 10'000'000) {
       m.host->present(screen());
       m.host->sleep_until(m.origin + std::chrono::nanoseconds(target));
     }
     m.host->poll_input(*this);
-    advance_to(std::max(target, real_ns(m.origin)));
+    const std::uint64_t after = real_ns(m.origin);
+    advance_to(after > target + 50'000'000 ? after : target);
   } else {
     advance_to(target);
   }
