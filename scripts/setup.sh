@@ -1,0 +1,42 @@
+# Shared by scripts/run and scripts/test: install what the build needs on a
+# Debian machine, then configure and build.  Sourced, not run.
+set -euo pipefail
+
+ZUB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages: compiler and build tools, GoogleTest, libpng (picture
+# files and screen captures), SDL2 (window, keyboard, sound).
+ZUB_PACKAGES=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libpng-dev zlib1g-dev libsdl2-dev)
+
+zub_missing_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+# zub_install PACKAGE...: installs what is missing (as root), or prints the
+# exact command to run and stops.
+zub_install() {
+  local missing
+  missing=$(zub_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installing: $missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+  else
+    echo "These Debian packages are needed. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+}
+
+# zub_build DIR [CMAKE ARGS...]: configures and builds the whole tree in DIR.
+zub_build() {
+  local dir=$1
+  shift
+  cmake -S "$ZUB_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
