@@ -469,6 +469,22 @@ def draw_house():
         for k in range(4):
             x = gx0 + 4 + k * 18
             c.frame(x, y0 + 3, x + 14, y0 + 13, BLACK)
+    # the garage cat, keeping watch on the roof
+    c.sprite(286, 38, [".0......0......",
+                       "030....030.....",
+                       "0330000330.....",
+                       "03333333330....",
+                       "03313331330....",
+                       "03303330330....",
+                       "03333233330....",
+                       ".033303330.....",
+                       "..0333330...00.",
+                       ".033333330..030",
+                       ".0333333330.030",
+                       "03333333333030.",
+                       "0333033303330..",
+                       "0333033303330..",
+                       ".00000000000..."])
     c.rect(274, 162, 279, 164, BROWN)
     c.frame(273, 161, 280, 165, BLACK)
 
@@ -686,6 +702,24 @@ def draw_menu():
     c.vline(64, 170, 176, BLACK)
     c.rect(50, 184, 58, 187, BROWN)
     c.frame(50, 184, 58, 187, BLACK)
+    # the ginger cat from the garage roof, asleep on the floor
+    c.ellipse(138, 186, 162, 198, BROWN, outline=BLACK)
+    for (x, y) in ((144, 189), (149, 188), (154, 189)):
+        c.vline(x, y, y + 2, BLACK)
+    c.ellipse(154, 181, 168, 194, BROWN, outline=BLACK)
+    c.sprite(154, 177, ["0.........0",
+                        "00.......00",
+                        "030.....030",
+                        "0330...0330"])
+    c.hline(157, 159, 187, BLACK)
+    c.hline(163, 165, 187, BLACK)
+    c.set(161, 189, RED)
+    c.hline(160, 162, 190, BLACK)
+    c.line(140, 195, 150, 197, BLACK)
+    c.line(150, 197, 158, 196, BLACK)
+    c.line(141, 194, 150, 196, BROWN)
+    c.sprite(170, 174, ["111", "..1", ".1.", "111"])
+    c.sprite(174, 168, ["1111", "..1.", ".1..", "1111"])
     # paint bucket with a brush in it
     c.line(109, 183, 119, 168, BLACK)
     c.line(131, 183, 121, 168, BLACK)
@@ -965,6 +999,45 @@ def previews(pics, outdir):
     font_text(f, "ABCDEFGHIJKLMNOPQRSTUVWXYZ @#$^_`|~\\", 0, 80, 2)
     font_text(f, "Blokkit Gapzo Tottle Pairvo Quit", 0, 96, 1)
     f.save_preview(os.path.join(outdir, 'font_samples_3x.png'))
+    partner_previews(pics, outdir, DEFAULT_OUT)
+
+
+def partner_previews(pics, outdir, srcdir):
+    """Scenes with the host's pictures (drawn by the figure artist), when
+    they are there: the greeting page with the figure in the doorway, and
+    the menu in its final state with a highlight."""
+    from cgaart import read_png
+    need = ['zub_shp1', 'zub_dor2', 'zub_shp3', 'zub_shp4']
+    paths = {n: os.path.join(srcdir, n + '.png') for n in need}
+    if not all(os.path.exists(p) for p in paths.values()):
+        return
+    shp1, dor2, shp3, shp4 = (read_png(paths[n]) for n in need)
+    s = pics['zub_hse'].copy()
+    s.paste(dor2.region(0, 0, 76, 112), DOOR_X, DOOR_Y)
+    masked(s, shp1.region(0, 0, 104, 152), dor2.region(84, 0, 104, 152), 72, 34)
+    doorpic = pics['zub_door']
+    masked(s, doorpic.region(0, 129, 124, 62), doorpic.region(128, 129, 124, 62), 0, 10)
+    for (t, x, y) in PAGES[0]:
+        font_text(s, t, balloon_x(len(t)) if x is None else x, y, 0)
+    s.save_preview(os.path.join(outdir, 'with_host_greeting_3x.png'))
+    m = pics['zub_ins'].copy()
+    masked(m, shp4.region(0, 0, 88, 112), shp4.region(88, 0, 88, 112), 180, 88)
+    masked(m, shp4.region(0, 125, 100, 53), shp4.region(104, 125, 100, 53), 144, 20)
+    m.paste(shp3.region(0, 115, 156, 84), 8, 80)
+    for pos in (0, 1):
+        mm = m.copy()
+        wb, hb, bx, by = MENU_BOXES[pos]
+        for y in range(by, by + hb):
+            for x in range(bx, bx + 4 * wb):
+                mm.set(x, y, 3 - mm.get(x, y))
+        mm.save_preview(os.path.join(outdir, 'with_host_menu%d_3x.png' % pos))
+    first = pics['zub_ins'].copy()
+    masked(first, shp3.region(0, 0, 88, 113), shp3.region(88, 0, 88, 113), 180, 88)
+    masked(first, shp3.region(178, 115, 60, 31), shp3.region(178, 155, 60, 31), 104, 88)
+    first.save_preview(os.path.join(outdir, 'with_host_menu_start_3x.png'))
+    c = m.copy()
+    masked(c, shp4.region(208, 125, 100, 53), shp4.region(104, 125, 100, 53), 88, 80)
+    c.save_preview(os.path.join(outdir, 'with_host_cert_intro_3x.png'))
 
 
 def printed_preview(screen, path):
@@ -993,6 +1066,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument('--out', default=DEFAULT_OUT)
     ap.add_argument('--preview')
+    ap.add_argument('--door5', metavar='PNG',
+                    help='also write the wide-open door frame (76x112) that matches D1-D4, for zub_dor2')
     args = ap.parse_args()
     pics = {
         'zub_hse': draw_house(),
@@ -1007,6 +1082,8 @@ def main():
         pic.save_png(os.path.join(args.out, name + '.png'))
     if args.preview:
         previews(pics, args.preview)
+    if args.door5:
+        door_frame(5).save_png(args.door5)
 
 
 if __name__ == '__main__':
