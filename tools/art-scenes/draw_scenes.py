@@ -191,36 +191,56 @@ def door_leaf_closed(d):
 
 
 def door_leaf_open(d, w, drop):
-    """The door swung inwards on hinges at the right: a narrowing quad."""
+    """The door swung inwards on hinges at the right: it narrows to w
+    pixels and its free edge, further away, looks shorter by `drop` at the
+    top and at the bottom.  Edges are drawn column by column so the fill
+    and the outline agree."""
     x_free = 69 - w
     top_free, bot_free = 8 + drop, 111 - drop
-    pts = [(x_free, top_free), (70, 8), (70, 112), (x_free, bot_free + 1)]
-    d.polygon(pts, GREEN)
-    d.line(x_free, top_free, 69, 8, BLACK)
-    d.line(x_free, bot_free, 69, 111, BLACK)
+
+    def at(u, v):
+        """Point of the leaf at fraction u across (0 free edge, 1 hinge)
+        and v down it."""
+        x = x_free + u * (69 - x_free)
+        top = top_free + u * (8 - top_free)
+        bot = bot_free + u * (111 - bot_free)
+        return x, top + v * (bot - top)
+
+    def edge_y(x, v):
+        u = (x - x_free) / max(1, 69 - x_free)
+        return int(round(at(u, v)[1]))
+
+    for x in range(x_free, 70):
+        d.vline(x, edge_y(x, 0), edge_y(x, 1), GREEN)
+        d.set(x, edge_y(x, 0), BLACK)
+        d.set(x, edge_y(x, 1), BLACK)
     d.vline(x_free, top_free, bot_free, BLACK)
     d.vline(69, 8, 111, BLACK)
+
+    def slanted(u0, u1, v):
+        x0 = int(round(at(u0, v)[0]))
+        x1 = int(round(at(u1, v)[0]))
+        for x in range(x0, x1 + 1):
+            d.set(x, edge_y(x, v), BLACK)
+        return x0, x1
+
+    def box(u0, u1, v0, v1, fill=None):
+        x0, x1 = slanted(u0, u1, v0)
+        slanted(u0, u1, v1)
+        if fill is not None:
+            for x in range(x0 + 1, x1):
+                d.vline(x, edge_y(x, v0) + 1, edge_y(x, v1) - 1, fill)
+        d.vline(x0, edge_y(x0, v0), edge_y(x0, v1), BLACK)
+        d.vline(x1, edge_y(x1, v0), edge_y(x1, v1), BLACK)
+
     if w >= 8:
-        def at(u, v):
-            """point of the leaf at fraction u across (0 free edge, 1 hinge)
-            and v down it"""
-            x = x_free + u * (69 - x_free)
-            top = top_free + u * (8 - top_free)
-            bot = bot_free + u * (111 - bot_free)
-            return (int(round(x)), int(round(top + v * (bot - top))))
-        # window and panels, foreshortened
-        win = [at(0.25, 0.08), at(0.75, 0.08), at(0.75, 0.24), at(0.25, 0.24)]
-        d.polygon(win, BROWN)
-        for a, b in ((0, 1), (1, 2), (2, 3), (3, 0)):
-            d.line(*win[a], *win[b], BLACK)
+        box(0.25, 0.75, 0.08, 0.24, BROWN)
         for (v0, v1) in ((0.31, 0.56), (0.69, 0.93)):
             for (u0, u1) in ((0.15, 0.45), (0.55, 0.85)):
-                q = [at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)]
-                if q[1][0] - q[0][0] >= 3:
-                    for a, b in ((0, 1), (1, 2), (2, 3), (3, 0)):
-                        d.line(*q[a], *q[b], BLACK)
-        kx, ky = at(0.1, 0.6)
-        d.rect(kx, ky - 1, kx + 1, ky + 1, BROWN)
+                if (u1 - u0) * w >= 4:
+                    box(u0, u1, v0, v1)
+        kx, ky = at(0.08, 0.6)
+        d.rect(int(kx), int(ky) - 1, int(kx) + 1, int(ky) + 1, BROWN)
     # the leaf's thickness shows as a brown edge
     d.vline(x_free - 1, top_free, bot_free, BROWN)
     d.vline(x_free - 2, top_free, bot_free, BLACK)
@@ -417,6 +437,10 @@ def draw_house():
     # roof
     roof = [(-8, 47), (34, 9), (196, 9), (238, 47)]
     shingles(c, roof, 9, 46)
+    # a few weathered shingles
+    for (r, k) in ((1, 9), (2, 5), (3, 16), (4, 3), (5, 12), (6, 19), (6, 7), (4, 22)):
+        x = 10 * k - (r % 2) * 5 + 1
+        c.replace(x, 9 + 5 * r, x + 8, 9 + 5 * r + 3, BROWN, RED)
     c.line(-8, 46, 34, 8, BLACK)
     c.line(196, 8, 238, 46, BLACK)
     c.rect(33, 8, 197, 10, RED)
