@@ -1,0 +1,79 @@
+// Host settings come from ZUB_* environment variables.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "temp_dir.h"
+#include "zub/platform/options.h"
+
+namespace zub::platform {
+namespace {
+
+// Sets the variables for one test and clears them after it.
+class Environment : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
+                          "ZUB_PRINTER", "DISPLAY", "WAYLAND_DISPLAY"})
+      ::unsetenv(v);
+  }
+  static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+};
+
+TEST_F(Environment, HeadlessWithoutADisplayAndThenTheVirtualClock) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const Options o = options_from_environment();
+  EXPECT_EQ(o.video, VideoBackEnd::headless);
+  EXPECT_EQ(o.clock, ClockKind::virtual_clock);
+  set("DISPLAY", ":5");
+  const Options w = options_from_environment();
+  EXPECT_EQ(w.video, VideoBackEnd::window);
+  EXPECT_EQ(w.clock, ClockKind::real_clock);
+  set("ZUB_VIDEO", "headless");
+  set("ZUB_CLOCK", "real");
+  const Options h = options_from_environment();
+  EXPECT_EQ(h.video, VideoBackEnd::headless);
+  EXPECT_EQ(h.clock, ClockKind::real_clock);
+  EXPECT_TRUE(h.clock_explicit);
+}
+
+TEST_F(Environment, SettingsAreTakenAsGiven) {
+  TempDir dir;
+  dir.write("keys.txt", "12<Enter>");
+  set("ZUB_KEYS", (dir.path() / "keys.txt").string());
+  set("ZUB_TIME", "23:59:30");
+  set("ZUB_CAPTURE", "/tmp/shots");
+  set("ZUB_AUDIO_OUT", "out.wav");
+  set("ZUB_PRINTER", "lpt.prn");
+  const Options o = options_from_environment();
+  EXPECT_EQ(o.key_script, "12<Enter>");
+  EXPECT_EQ(o.start_seconds, 23u * 3600 + 59 * 60 + 30);
+  EXPECT_EQ(o.capture_dir, "/tmp/shots");
+  EXPECT_EQ(o.audio_out, "out.wav");
+  EXPECT_EQ(o.printer, "lpt.prn");
+}
+
+TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
+  const std::pair<const char*, const char*> bad[] = {
+      {"ZUB_VIDEO", "fullscreen"}, {"ZUB_CLOCK", "fast"}, {"ZUB_TIME", "25:00"},
+      {"ZUB_TIME", "9"},           {"ZUB_TIME", "09:00x"}, {"ZUB_KEYS", "/no/such/keys.txt"},
+  };
+  for (const auto& [name, value] : bad) {
+    set(name, value);
+    try {
+      options_from_environment();
+      ADD_FAILURE() << name << "=" << value << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(name == std::string("ZUB_KEYS") ? "key script" : name), std::string::npos)
+          << e.what();
+    }
+    ::unsetenv(name);
+  }
+}
+
+}  // namespace
+}  // namespace zub::platform
