@@ -1,13 +1,21 @@
-// A fresh virtual PC in graphics mode with a fresh picture library.
+// A fresh virtual PC in graphics mode, with a fresh temporary directory as
+// its current directory, and a fresh picture library.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "zub/picture/library.h"
@@ -24,11 +32,70 @@ inline std::size_t at(int y, int c) {
 // Colour of pixel (x, y) of a CGA-layout memory.
 inline int pixel(std::span<const std::uint8_t> memory, int x, int y) { return platform::cga_pixel(memory, x, y); }
 
+// A picture buffer of random bytes.
+inline PictureBuffer random_picture(std::uint32_t seed) {
+  PictureBuffer p;
+  std::mt19937 rng(seed);
+  for (auto& b : p.span()) b = static_cast<std::uint8_t>(rng());
+  return p;
+}
+
+// What an action printed on the console, and the exit status if it ended
+// the program.
+struct Outcome {
+  std::string printed;
+  std::optional<int> exit_status;
+};
+
+inline Outcome run(const std::function<void()>& action) {
+  Outcome outcome;
+  ::testing::internal::CaptureStdout();
+  try {
+    action();
+  } catch (const platform::ProgramExit& e) {
+    outcome.exit_status = e.status;
+  }
+  outcome.printed = ::testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
 class LibraryTest : public ::testing::Test {
  protected:
-  LibraryTest() : pc_(platform::Options::headless_virtual(), "picture-test"), lib_(pc_) {
+  LibraryTest() : dir_(make_dir()), pc_(options(dir_), "picture-test"), lib_(pc_) {
     lib_.INIT_ROW_TABLES();
     pc_.set_video_mode(4);
+  }
+  ~LibraryTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static std::filesystem::path make_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    std::filesystem::path d = std::filesystem::temp_directory_path() /
+                              ("zub-picture-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d;
+  }
+
+  // Quiet and on the virtual clock, with console output mirrored to
+  // standard output so that messages can be checked.
+  static platform::Options options(const std::filesystem::path& dir) {
+    platform::Options o = platform::Options::headless_virtual();
+    o.echo_console = true;
+    o.directory = dir;
+    return o;
+  }
+
+  void write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::uint8_t> read_file(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   std::span<std::uint8_t> screen() { return pc_.display(); }
@@ -40,14 +107,6 @@ class LibraryTest : public ::testing::Test {
     for (auto& b : screen()) b = static_cast<std::uint8_t>(rng());
   }
 
-  // A picture buffer of random bytes.
-  static PictureBuffer random_picture(std::uint32_t seed) {
-    PictureBuffer p;
-    std::mt19937 rng(seed);
-    for (auto& b : p.span()) b = static_cast<std::uint8_t>(rng());
-    return p;
-  }
-
   // Cuts a shape of the given bytes (row by row) from a scratch picture.
   ShapeHandle make_shape(int width, int height, const std::vector<std::uint8_t>& bytes) {
     PictureBuffer scratch;
@@ -57,6 +116,7 @@ class LibraryTest : public ::testing::Test {
     return lib_.INIT_SHAPE(scratch, 0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
   }
 
+  std::filesystem::path dir_;
   platform::Pc pc_;
   PictureLibrary lib_;
 };
