@@ -357,7 +357,23 @@ def brick(c, x0, y0, x1, y1, bh=5, bw=12):
                 c.set(x, y, BLACK)
 
 
-def shingles(c, pts, y0, y1):
+def siding(c, x0, y0, x1, y1):
+    """Brown clapboards, 6 rows each, with a joint here and there."""
+    c.rect(x0, y0, x1, y1, BROWN)
+    for y in range(y0, y1 + 1):
+        k = (y - y0) // 6
+        if (y - y0) % 6 == 5:
+            c.hline(x0, x1, y, BLACK)
+        elif (y - y0) % 6 == 4:
+            c.hline(x0, x1, y, RED)
+    for k in range((y1 - y0) // 6 + 1):
+        x = x0 + (k * 53 + 17) % 97
+        while x <= x1:
+            c.vline(x, y0 + 6 * k, min(y1, y0 + 6 * k + 4), BLACK)
+            x += 97
+
+
+def shingles(c, pts, y0, y1, colour=BROWN):
     mask = Canvas()
     mask.polygon(pts, 1)
     for y in range(y0, y1 + 1):
@@ -370,7 +386,7 @@ def shingles(c, pts, y0, y1):
             elif (x + (row % 2) * 5) % 10 == 0 and (y - y0) % 5 >= 2:
                 c.set(x, y, BLACK)
             else:
-                c.set(x, y, BROWN)
+                c.set(x, y, colour)
 
 
 def window(c, x0, y0, x1, y1):
@@ -422,6 +438,12 @@ def bush(c, x0, y0, x1, y1, berries=()):
         c.rect(bx, by, bx + 1, by + 1, RED)
 
 
+# The house is brown clapboard under a red roof, so that the host's red
+# coat stands out against it; the garage is red brick.
+WALL = 'siding'
+ROOF = RED
+
+
 def draw_house():
     c = Canvas()
     # night sky: stars and a moon
@@ -436,11 +458,11 @@ def draw_house():
 
     # roof
     roof = [(-8, 47), (34, 9), (196, 9), (238, 47)]
-    shingles(c, roof, 9, 46)
+    shingles(c, roof, 9, 46, ROOF)
     # a few weathered shingles
     for (r, k) in ((1, 9), (2, 5), (3, 16), (4, 3), (5, 12), (6, 19), (6, 7), (4, 22)):
         x = 10 * k - (r % 2) * 5 + 1
-        c.replace(x, 9 + 5 * r, x + 8, 9 + 5 * r + 3, BROWN, RED)
+        c.replace(x, 9 + 5 * r, x + 8, 9 + 5 * r + 3, ROOF, RED if ROOF == BROWN else BROWN)
     c.line(-8, 46, 34, 8, BLACK)
     c.line(196, 8, 238, 46, BLACK)
     c.rect(33, 8, 197, 10, RED)
@@ -461,7 +483,7 @@ def draw_house():
     # garage: lean-to roof, brick wall, door and sign
     groof = [(232, 54), (319, 54), (319, 73), (232, 73)]
     brick(c, 232, 74, 319, 171)
-    shingles(c, groof, 54, 72)
+    shingles(c, groof, 54, 72, ROOF)
     c.hline(232, 319, 53, BLACK)
     c.rect(232, 70, 319, 72, BROWN)
     c.hline(232, 319, 73, BLACK)
@@ -513,7 +535,10 @@ def draw_house():
     c.frame(273, 161, 280, 165, BLACK)
 
     # house wall
-    brick(c, 0, 48, 231, 171)
+    if WALL == 'siding':
+        siding(c, 0, 48, 231, 171)
+    else:
+        brick(c, 0, 48, 231, 171)
     c.vline(231, 48, 171, BLACK)
     c.vline(232, 74, 171, BLACK)
     # eaves board
