@@ -51,7 +51,8 @@ enum class RunError : int {
   file_not_found = 53,         // OPEN for input of a missing file
   bad_file_mode = 54,          // INPUT # from an output file, PRINT # to input
   file_already_open = 55,      // OPEN of a file number already in use
-  device_io_error = 57,        // the host refused to read or write
+  device_io_error = 57,        // the host refused to read a file
+  disk_full = 61,              // the host refused to write a file
   input_past_end = 62,         // INPUT # at the end of the file
   bad_file_name = 64,          // empty name or a name with a path
   path_file_access_error = 75, // the file could not be created or replaced
@@ -78,7 +79,7 @@ using DataItem = std::variant<std::string_view, std::int32_t>;
 
 // Tune settings kept from one tune string to the next.
 struct TuneState {
-  int octave = 4;          // O n: 0..6; note C of octave 4 is note 37 (N 37)
+  int octave = 4;          // O n: 0..6; octave 3 starts at middle C (N 37)
   int length = 4;          // L n: a note lasts 1/n of a whole note
   int tempo = 120;         // T n: quarter notes a minute
   int articulation = 7;    // eighths of a note that sound: MN 7, ML 8, MS 6
@@ -261,6 +262,7 @@ class Services {
   int draw_scale_ = 4;
 
   TuneState tune_;
+  std::uint64_t tune_end_ns_ = 0;  // when the notes given so far end
 
   std::uint32_t random_state_ = 0x50000;
 
