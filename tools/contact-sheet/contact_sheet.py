@@ -1,0 +1,548 @@
+#!/usr/bin/env python3
+"""Contact sheet of the launcher's artwork.
+
+    python3 tools/contact-sheet/contact_sheet.py [--pictures DIR] [--out DIR]
+
+Reads the picture sources (assets/pictures/*.png, 320x200, four colours) and
+writes to DIR (default build/contact-sheet):
+
+  pictures/<name>.png   each picture at 3x, every rectangle that a scene cuts
+                        from it outlined and labelled with its shape name
+  scenes/NN_<name>.png  each composed scene frame at 3x, as the scene shows
+                        it: copy, exclusive-or and mask drawing at byte-aligned
+                        x, the picture font's cells exclusive-ored or copied
+  index.html            all of them on one page
+
+Only the Python standard library is used.
+"""
+
+import argparse
+import html
+import os
+import struct
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+
+CGA = [(0, 0, 0), (0, 0xAA, 0), (0xAA, 0, 0), (0xAA, 0x55, 0)]
+# Extra colours of the sheet itself (never in a picture): outline and label.
+SHEET = CGA + [(255, 255, 255), (255, 255, 85), (85, 255, 255), (255, 85, 255)]
+WHITE, YELLOW, CYAN, MAGENTA = 4, 5, 6, 7
+
+# ---------------------------------------------------------------------------
+# PNG in and out
+# ---------------------------------------------------------------------------
+
+
+def read_png(path):
+    """Returns (width, height, rows of palette indices) of an indexed PNG."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError(path + ': not a PNG file')
+    pos, idat, hdr = 8, b'', None
+    while pos < len(data):
+        (n,) = struct.unpack('>I', data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b'IHDR':
+            hdr = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+    w, h, depth, ctype, _, _, interlace = hdr
+    if ctype != 3 or interlace:
+        raise ValueError(path + ': must be an indexed, non-interlaced PNG')
+    raw = zlib.decompress(idat)
+    stride = (w * depth + 7) // 8
+    rows, prev, p = [], bytearray(stride), 0
+    for _ in range(h):
+        ft, line = raw[p], bytearray(raw[p + 1:p + 1 + stride])
+        p += 1 + stride
+        for i in range(stride):
+            a = line[i - 1] if i else 0
+            b = prev[i]
+            c = prev[i - 1] if i else 0
+            if ft == 1:
+                line[i] = (line[i] + a) & 255
+            elif ft == 2:
+                line[i] = (line[i] + b) & 255
+            elif ft == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ft == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        per = 8 // depth
+        rows.append([(line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)
+                     for x in range(w)])
+    return w, h, rows
+
+
+def write_png(path, rows, palette):
+    h, w = len(rows), len(rows[0])
+    raw = bytearray()
+    for r in rows:
+        raw.append(0)
+        raw.extend(r)
+
+    def chunk(kind, body):
+        return (struct.pack('>I', len(body)) + kind + body +
+                struct.pack('>I', zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n')
+        f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 3, 0, 0, 0)))
+        f.write(chunk(b'PLTE', bytes(v for rgb in palette for v in rgb)))
+        f.write(chunk(b'IDAT', zlib.compress(bytes(raw), 6)))
+        f.write(chunk(b'IEND', b''))
+
+
+# ---------------------------------------------------------------------------
+# Where the launcher cuts its shapes: name -> (picture, x, y, width px, height)
+# ---------------------------------------------------------------------------
+
+SHAPES = [
+    ('figure', 'zub_shp1', 0, 0, 104, 152),
+    ('second figure', 'zub_shp1', 228, 0, 92, 142),
+    ('I1', 'zub_shp1', 104, 0, 124, 40),
+    ('I2', 'zub_shp1', 104, 87, 128, 40),
+    ('I3', 'zub_shp1', 0, 152, 76, 24),
+    ('I5', 'zub_shp1', 284, 164, 16, 8),
+    ('N1', 'zub_shp2', 0, 0, 76, 142),
+    ('N2', 'zub_shp2', 192, 0, 116, 40),
+    ('N3', 'zub_shp2', 192, 48, 116, 40),
+    ('N4', 'zub_shp2', 192, 96, 116, 40),
+    ('N5', 'zub_shp2', 0, 161, 56, 38),
+    ('I4', 'zub_shp2', 64, 146, 220, 53),
+    ('D1', 'zub_door', 0, 0, 76, 112),
+    ('D2', 'zub_door', 76, 0, 76, 112),
+    ('D3', 'zub_door', 152, 0, 76, 112),
+    ('D4', 'zub_door', 228, 0, 76, 112),
+    ('B1', 'zub_door', 0, 129, 124, 62),
+    ('B2', 'zub_door', 128, 129, 124, 62),
+    ('D5', 'zub_dor2', 0, 0, 76, 112),
+    ('FM', 'zub_dor2', 84, 0, 104, 152),
+    ('M1 C1', 'zub_shp3', 0, 0, 88, 113),
+    ('M2 C2', 'zub_shp3', 88, 0, 88, 113),
+    ('M3', 'zub_shp3', 0, 115, 156, 84),
+    ('M4 C3', 'zub_shp3', 178, 115, 60, 31),
+    ('M5 C4', 'zub_shp3', 178, 155, 60, 31),
+    ('M6 C5', 'zub_ins', 104, 88, 60, 31),
+    ('M11 C8', 'zub_ins', 180, 88, 88, 113),
+    ('M7 C6', 'zub_shp4', 0, 0, 88, 112),
+    ('M8 C7', 'zub_shp4', 88, 0, 88, 112),
+    ('M9', 'zub_shp4', 0, 125, 100, 53),
+    ('M10 C10', 'zub_shp4', 104, 125, 100, 53),
+    ('C9', 'zub_shp4', 208, 125, 100, 53),
+    ('font', 'chrset', 0, 0, 320, 96),
+]
+for _k in range(9):
+    SHAPES.append(('L%d' % _k, 'zub_shp1', 16 * _k, 179, 16, 10))
+    SHAPES.append(('R%d' % _k, 'zub_shp1', 16 * _k, 190, 16, 10))
+for _k in range(11):
+    SHAPES.append(('T%d' % _k, 'zub_shp1', 144 + 16 * _k, 179, 16, 10))
+for _k, _x in enumerate((144, 160, 176)):
+    SHAPES.append(('T%d' % (11 + _k), 'zub_shp1', _x, 189, 16, 10))
+
+PICTURES = ['zub_shp1', 'zub_shp2', 'zub_shp3', 'zub_shp4', 'zub_hse', 'zub_door', 'zub_dor2',
+            'zub_ins', 'zub_cert', 'zub_cpt', 'chrset']
+
+
+def shape(pics, name):
+    for n, pic, x, y, w, h in SHAPES:
+        if name in n.split(' ') or name == n:
+            return Shape(pics[pic], x, y, w, h)
+    raise KeyError(name)
+
+
+class Shape:
+    """A byte-aligned rectangle cut from a picture (what INIT_SHAPE keeps)."""
+
+    def __init__(self, pic, x, y, w, h):
+        x = x // 4 * 4
+        self.w, self.h = w, h
+        self.px = [[(pic[y + j][x + i] if y + j < 200 else 0) for i in range(w)] for j in range(h)]
+
+
+# ---------------------------------------------------------------------------
+# The screen and the drawing operations, as the library does them
+# ---------------------------------------------------------------------------
+
+
+class Screen:
+    def __init__(self, pic=None):
+        self.px = [row[:] for row in pic] if pic else [[0] * 320 for _ in range(200)]
+
+    def copy(self):
+        return Screen(self.px)
+
+    def _each(self, s, x, y, op):
+        x = x // 4 * 4
+        for j in range(s.h):
+            if not 0 <= y + j < 200:
+                continue
+            row = self.px[y + j]
+            for i in range(s.w):
+                if 0 <= x + i < 320:
+                    row[x + i] = op(row[x + i], s.px[j][i], i, j)
+
+    def draw(self, s, x, y):
+        self._each(s, x, y, lambda d, v, i, j: v)
+
+    def xor(self, s, x, y):
+        self._each(s, x, y, lambda d, v, i, j: d ^ v)
+
+    def mask(self, m, s, x, y):
+        self._each(s, x, y, lambda d, v, i, j: (d & m.px[j][i]) ^ v)
+
+    def draw_double(self, s, x, y):
+        x = x // 4 * 4
+        for j in range(s.h):
+            for i in range(s.w):
+                for dy in (0, 1):
+                    for dx in (0, 1):
+                        self.px[y + 2 * j + dy][x + 2 * i + dx] = s.px[j][i]
+
+    def xor_box(self, wbytes, h, x, y):
+        x = x // 4 * 4
+        for j in range(h):
+            for i in range(4 * wbytes):
+                self.px[y + j][x + i] ^= 3
+
+    def font_text(self, font, s, x, y, band, op):
+        """DRAW_TEXT / XOR_TEXT: 8x8 cells of the font picture."""
+        for ch in s:
+            c = ord(ch)
+            sx, sy = (c % 40) * 8, (c // 40) * 8 + 32 * band
+            for j in range(8):
+                for i in range(8):
+                    v = font[sy + j][sx + i]
+                    xx = x // 4 * 4 + i
+                    if op == 'xor':
+                        self.px[y + j][xx] ^= v
+                    else:
+                        self.px[y + j][xx] = v
+            x += 8
+            if x > 312:
+                x, y = 0, y + 8
+
+    def bios_text(self, s, row, col):
+        """A prompt printed through the console: colour 3 in 8x8 cells,
+        the cursor position counted from 0 as the BIOS does."""
+        for k, ch in enumerate(s):
+            rows = BIOS_FONT.get(ch, BIOS_FONT.get(ch.upper(), BIOS_FONT['?']))
+            x0, y0 = (col + k) * 8, row * 8
+            for j in range(8):
+                for i in range(8):
+                    on = j < len(rows) and i < len(rows[j]) and rows[j][i] == '#'
+                    if 0 <= x0 + i < 320 and 0 <= y0 + j < 200:
+                        self.px[y0 + j][x0 + i] = 3 if on else 0
+
+
+# A plain 8x8 font for the console prompts in the frames (not the artwork).
+def _bios_font():
+    sys.path.insert(0, os.path.join(ROOT, 'tools', 'art-scenes'))
+    try:
+        from fontdata import GLYPHS
+        return GLYPHS
+    except ImportError:
+        return {'?': ['.####...', '##..##..', '....##..', '...##...', '..##....', '........',
+                      '..##....', '........']}
+
+
+BIOS_FONT = _bios_font()
+
+# ---------------------------------------------------------------------------
+# A small label font for the sheet (3x5, drawn at 2x on the 3x pictures)
+# ---------------------------------------------------------------------------
+
+LABEL_FONT = {
+    'A': "010101111101101", 'B': "110101110101110", 'C': "011100100100011", 'D': "110101101101110",
+    'E': "111100110100111", 'F': "111100110100100", 'G': "011100101101011", 'H': "101101111101101",
+    'I': "111010010010111", 'J': "001001001101010", 'K': "101101110101101", 'L': "100100100100111",
+    'M': "101111111101101", 'N': "110101101101101", 'O': "010101101101010", 'P': "110101110100100",
+    'Q': "010101101110011", 'R': "110101110101101", 'S': "011100010001110", 'T': "111010010010010",
+    'U': "101101101101111", 'V': "101101101101010", 'W': "101101111111101", 'X': "101101010101101",
+    'Y': "101101010010010", 'Z': "111001010100111", '0': "111101101101111", '1': "010110010010111",
+    '2': "110001010100111", '3': "110001010001110", '4': "101101111001001", '5': "111100110001110",
+    '6': "011100110101010", '7': "111001010010010", '8': "010101010101010", '9': "010101011001110",
+    ' ': "000000000000000", '-': "000000111000000", '(': "010100100100010", ')': "010001001001010",
+    ',': "000000000010100", '.': "000000000000010", '/': "001001010100100", ':': "000010000010000",
+    '+': "000010111010000", '=': "000111000111000", "'": "010010000000000", '!': "010010010000010",
+}
+
+
+def label(img, x, y, s, fg=YELLOW, bg=0, scale=2):
+    """Writes a label with a dark box behind it; returns its width."""
+    s = s.upper()
+    w = len(s) * 4 * scale + scale
+    h = 5 * scale + 2 * scale
+    for j in range(h):
+        for i in range(w):
+            if 0 <= y + j < len(img) and 0 <= x + i < len(img[0]):
+                img[y + j][x + i] = bg
+    for k, ch in enumerate(s):
+        bits = LABEL_FONT.get(ch, LABEL_FONT[' '])
+        for j in range(5):
+            for i in range(3):
+                if bits[j * 3 + i] == '1':
+                    for a in range(scale):
+                        for b in range(scale):
+                            yy = y + scale + j * scale + a
+                            xx = x + scale + (k * 4 + i) * scale + b
+                            if 0 <= yy < len(img) and 0 <= xx < len(img[0]):
+                                img[yy][xx] = fg
+    return w
+
+
+def enlarge(px, scale=3):
+    out = []
+    for row in px:
+        big = []
+        for v in row:
+            big.extend([v] * scale)
+        for _ in range(scale):
+            out.append(big[:])
+    return out
+
+
+def outline(img, x, y, w, h, col, scale=3):
+    x = x // 4 * 4
+    x0, y0, x1, y1 = x * scale, y * scale, (x + w) * scale - 1, (y + h) * scale - 1
+    H, W = len(img), len(img[0])
+    for xx in range(x0, x1 + 1):
+        for yy in (y0, min(y1, H - 1)):
+            if 0 <= xx < W and 0 <= yy < H:
+                img[yy][xx] = col
+    for yy in range(y0, min(y1, H - 1) + 1):
+        for xx in (x0, x1):
+            if 0 <= xx < W:
+                img[yy][xx] = col
+
+
+def picture_sheet(name, pic):
+    img = enlarge(pic)
+    cols = [WHITE, CYAN, MAGENTA, YELLOW]
+    k = 0
+    labels = []
+    for n, p, x, y, w, h in SHAPES:
+        if p != name:
+            continue
+        col = cols[k % len(cols)]
+        k += 1
+        outline(img, x, y, w, h, col)
+        labels.append((n, x, y, col))
+    for n, x, y, col in labels:
+        lx = x // 4 * 4 * 3 + 2
+        ly = y * 3 + 2
+        # small shapes of a strip (walkers, tiles) carry their label inside
+        label(img, lx, ly, n, fg=col, scale=2 if len(n) > 3 or x * 3 + 40 > 960 else 2)
+    return img
+
+
+# ---------------------------------------------------------------------------
+# The scenes, frame by frame
+# ---------------------------------------------------------------------------
+
+PARADE_STOPS = [140, 116, 100, 84, 60, 44, 28, 156, 172, 188, 204, 220, 236, 252]
+
+
+def balloon_x(length, field=10, base=16):
+    return base + 4 * (field - length)
+
+
+def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(12, 7)):
+    """Yields (name, caption, screen) for each frame worth looking at."""
+    font = pics.get('chrset')
+    need = lambda *names: all(n in pics for n in names)  # noqa: E731
+
+    if need('zub_shp1', 'zub_shp2'):
+        fig, second = shape(pics, 'figure'), shape(pics, 'second figure')
+        i1, i2, i3, i4, i5 = (shape(pics, n) for n in ('I1', 'I2', 'I3', 'I4', 'I5'))
+        s = Screen()
+        s.draw(fig, 0, 24)
+        yield 'intro_1_figure', 'Intro: the figure dissolves in at (0, 24)', s.copy()
+        s.draw(i1, 108, 24)
+        s.draw_double(i3, 132, 100)
+        yield 'intro_2_card', 'Intro: card I1 at (108, 24), emblem I3 at double size at (132, 100)', s.copy()
+        s.xor(i1, 108, 24)
+        s.draw(i4, 88, 20)
+        yield 'intro_3_logo', 'Intro: I1 erased by exclusive-or, logo I4 dissolved in at (88, 20)', s.copy()
+        s.xor(fig, 0, 24)
+        s.draw(second, 0, 24)
+        yield 'intro_4_second', 'Intro: figure erased by exclusive-or, second figure at (0, 24)', s.copy()
+        walking = s.copy()
+        walking.xor(shape(pics, 'L0'), 40, 180)
+        walking.xor(shape(pics, 'R1'), 260, 180)
+        walking.xor(shape(pics, 'L4'), 12, 180)
+        walking.xor(shape(pics, 'R5'), 288, 180)
+        walking.xor(shape(pics, 'L8'), 72, 180)
+        walking.xor(shape(pics, 'R7'), 200, 180)
+        yield 'intro_5_walking', 'Intro: walkers of the three cycles on their way (sample)', walking
+        for p in range(7):
+            cyc = (p % 3) * 3
+            s.xor(shape(pics, 'L%d' % (cyc + (PARADE_STOPS[p] // 4) % 3)), PARADE_STOPS[p], 180)
+            s.xor(shape(pics, 'R%d' % (cyc + (PARADE_STOPS[7 + p] // 4) % 3)), PARADE_STOPS[7 + p], 180)
+            if p == 0:
+                s.draw(i5, 52, 32)
+        yield 'intro_6_parade', 'Intro: all fourteen walkers standing; I5 wink at (52, 32) after the first pass', s.copy()
+        for k in range(14):
+            x = PARADE_STOPS[6 - k] if k < 7 else PARADE_STOPS[k]
+            s.draw(shape(pics, 'T%d' % k), x, 180)
+        yield 'intro_7_tiles', 'Intro: the fourteen tiles cover the walkers', s.copy()
+        s.xor(i4, 88, 20)
+        s.draw(i2, 108, 24)
+        yield 'intro_8_end', 'Intro: logo erased by exclusive-or, card I2 at (108, 24)', s.copy()
+
+        n1, n2, n3, n4, n5 = (shape(pics, n) for n in ('N1', 'N2', 'N3', 'N4', 'N5'))
+        s = Screen()
+        s.draw(second, 12, 10)
+        s.draw(n5, 24, 154)
+        yield 'name_1_prop', 'Name entry: second figure at (12, 10), prop N5 at (24, 154)', s.copy()
+        s.xor(second, 12, 10)
+        s.draw(fig, 0, 0)
+        s.draw(n2, 104, 0)
+        yield 'name_2_card', 'Name entry: figure at (0, 0), card N2 at (104, 0)', s.copy()
+        s.draw(n3, 104, 0)
+        yield 'name_3_card', 'Name entry: card N3 at (104, 0)', s.copy()
+        s.xor(fig, 0, 0)
+        s.draw(n1, 12, 10)
+        s.draw(n4, 104, 0)
+        s.bios_text("Enter Your First Name:", 10, 17)
+        s.bios_text(first, 12, 20)
+        s.bios_text("Enter Your Last Name:", 15, 17)
+        s.bios_text("----------", 17, 20)
+        yield 'name_4_typing', 'Name entry: third figure N1 at (12, 10), card N4; the child types', s.copy()
+
+    if need('zub_hse', 'zub_door', 'zub_dor2', 'zub_shp1') and font:
+        fig = shape(pics, 'figure')
+        fm, b1, b2 = shape(pics, 'FM'), shape(pics, 'B1'), shape(pics, 'B2')
+        doors = [shape(pics, 'D%d' % k) for k in range(1, 6)]
+        house = Screen(pics['zub_hse'])
+        house.bios_text("[Press a Key To Ring Doorbell]", 24, 4)
+        yield 'greet_1_house', 'Greeting: the house and the doorbell prompt (text row 24)', house.copy()
+        for k, d in enumerate(doors):
+            f = house.copy()
+            f.draw(d, 144, 53)
+            yield 'greet_2_door%d' % (k + 1), 'Greeting: door frame D%d at (144, 53)' % (k + 1), f
+        s = house.copy()
+        s.draw(doors[4], 144, 53)
+        s.mask(fm, fig, 72, 34)
+        yield 'greet_3_host', 'Greeting: the figure through its mask FM at (72, 34)', s.copy()
+        s.mask(b2, b1, 0, 10)
+        pages = [
+            [("Hello,", 36, 16), (first, None, 25), (last, None, 33), ("Let The", 28, 41),
+             ("Old Zuber", 20, 49), ("Help You,", 20, 57)],
+            [("With,", 36, 24), ("Addition", 24, 33), ("And", 44, 41), ("Subtraction!", 12, 49)],
+            [("Meet Me in", 16, 24), ("The Garage", 16, 33), ("in a Few", 24, 41), ("Minutes.", 24, 49)],
+        ]
+        for n, page in enumerate(pages):
+            p = s.copy()
+            for t, x, y in page:
+                p.font_text(font, t, balloon_x(len(t)) if x is None else x, y, 0, 'xor')
+            yield 'greet_4_page%d' % (n + 1), 'Greeting: balloon page %d' % (n + 1), p
+        g = s.copy()
+        for t, x, y in (("Goodbye,", 24, 17), (first, None, 26), (last, None, 34), ("Come See", 24, 42),
+                        ("Me Again", 24, 50), ("Soon!!", 32, 58)):
+            g.font_text(font, t, balloon_x(len(t)) if x is None else x, y, 0, 'xor')
+        yield 'goodbye_1_page', 'Goodbye: the same doorway, the goodbye page', g
+
+    if need('zub_ins', 'zub_shp3', 'zub_shp4'):
+        m = {n: shape(pics, n) for n in ('M1', 'M2', 'M3', 'M4', 'M5', 'M6', 'M7', 'M8', 'M9', 'M10',
+                                          'M11', 'C9')}
+        s = Screen(pics['zub_ins'])
+        s.mask(m['M2'], m['M1'], 180, 88)
+        s.mask(m['M5'], m['M4'], 104, 88)
+        yield 'menu_1_enter', 'Menu: sprite M1 (mask M2) at (180, 88), small sprite M4 (mask M5) at (104, 88)', s.copy()
+        before = s.copy()
+        s.draw(m['M11'], 180, 88)
+        s.mask(m['M8'], m['M7'], 180, 88)
+        s.draw(m['M6'], 104, 88)
+        s.mask(m['M10'], m['M9'], 144, 20)
+        yield 'menu_2_sign', 'Menu: second frame M7 (mask M8), M6 restores, bubble M9 (mask M10) at (144, 20)', s.copy()
+        s.draw(m['M3'], 8, 80)
+        yield 'menu_3_panel', 'Menu: panel M3 at (8, 80)', s.copy()
+        boxes = [(22, 10, 12, 87), (37, 9, 12, 97), (25, 9, 12, 107), (23, 9, 12, 117), (8, 9, 12, 127)]
+        for k, (wb, hb, bx, by) in enumerate(boxes):
+            f = s.copy()
+            f.xor_box(wb, hb, bx, by)
+            yield 'menu_4_pos%d' % k, 'Menu: highlight on entry %d (XOR_BOX)' % k, f
+        c = before
+        c.draw(m['M11'], 180, 88)
+        c.mask(m['M8'], m['M7'], 180, 88)
+        c.draw(m['M6'], 104, 88)
+        c.mask(m['M10'], m['C9'], 88, 80)
+        yield 'cert_1_bubble', 'Certificate: the menu with C9 (mask C10) at (88, 80)', c
+
+    if need('zub_cert', 'zub_cpt') and font:
+        for name, op in (('zub_cert', 'xor'), ('zub_cpt', 'copy')):
+            s = Screen(pics[name])
+            n = len(first) + len(last) + 1
+            s.font_text(font, first + ' ' + last, 160 - (n // 2) * 8, 101, 2, op)
+            s.font_text(font, title, 160 - len(title) * 4, 126, 2, op)
+            s.font_text(font, '%2i' % results[0], 136, 137, 2, op)
+            s.font_text(font, '%2i' % results[1], 122, 147, 2, op)
+            yield ('cert_2_screen' if op == 'xor' else 'cert_3_print'), \
+                ('Certificate on screen (XOR_TEXT, band 2)' if op == 'xor' else
+                 'Print certificate (DRAW_TEXT, band 2)'), s
+
+
+def printed(screen):
+    """The printout as dots on paper: each pixel two dots side by side (its
+    two colour bits), black on white, unrotated."""
+    out = []
+    for row in screen.px:
+        line = []
+        for v in row:
+            line.extend([1 if v & 2 else 0, 1 if v & 1 else 0])
+        out.append(line)
+        out.append(line[:])
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument('--pictures', default=os.path.join(ROOT, 'assets', 'pictures'))
+    ap.add_argument('--out', default=os.path.join(ROOT, 'build', 'contact-sheet'))
+    args = ap.parse_args()
+    pics = {}
+    for name in PICTURES:
+        path = os.path.join(args.pictures, name + '.png')
+        if os.path.exists(path):
+            w, h, rows = read_png(path)
+            if (w, h) != (320, 200):
+                raise SystemExit('%s: must be 320x200, is %dx%d' % (path, w, h))
+            pics[name] = rows
+        else:
+            print('contact_sheet: %s is missing; its sheet and scenes are left out' % path)
+    os.makedirs(os.path.join(args.out, 'pictures'), exist_ok=True)
+    os.makedirs(os.path.join(args.out, 'scenes'), exist_ok=True)
+    entries = []
+    for name in PICTURES:
+        if name in pics:
+            path = os.path.join('pictures', name + '.png')
+            write_png(os.path.join(args.out, path), picture_sheet(name, pics[name]), SHEET)
+            entries.append(('Picture ' + name, path))
+    for k, (name, caption, screen) in enumerate(scenes(pics)):
+        path = os.path.join('scenes', '%02d_%s.png' % (k + 1, name))
+        write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
+        entries.append((caption, path))
+        if name == 'cert_3_print':
+            path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
+            write_png(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
+            entries.append(('The print certificate as printer dots (two dots a pixel)', path))
+    with open(os.path.join(args.out, 'index.html'), 'w') as f:
+        f.write('<!doctype html><meta charset="utf-8"><title>Zub contact sheet</title>\n'
+                '<body style="background:#222;color:#eee;font-family:sans-serif">\n')
+        for caption, path in entries:
+            f.write('<h3>%s</h3><img src="%s" style="image-rendering:pixelated">\n'
+                    % (html.escape(caption), html.escape(path)))
+    print('contact_sheet: %d pictures and %d frames in %s' % (
+        sum(1 for n in PICTURES if n in pics), len(entries) - sum(1 for n in PICTURES if n in pics),
+        args.out))
+
+
+if __name__ == '__main__':
+    main()
