@@ -1,0 +1,799 @@
+// The window back end (SDL2): the screen in a desktop window, the host
+// keyboard as BIOS keys, and the speaker through the sound device.
+//
+// Picture: the 320x200 (or 640x200 text) screen is shown in the 4:3 shape of
+// the monitor it was drawn for, letter-boxed in black.  It is first enlarged
+// by whole factors with nearest-neighbour pixels, then the last, fractional
+// step to the window is smoothed by the renderer, so edges stay crisp at any
+// window size.
+//
+// Sound: the speaker changes feed a SpeakerSynth; its samples are queued to
+// the sound device as emulated time passes, a few tens of milliseconds ahead
+// of the device.  Without a sound device the program runs silently.
+//
+// Child programs: the window geometry and full-screen state travel to the
+// child in ZUB_WINDOW_GEOMETRY; the child writes its own back at the end to
+// the file named in ZUB_WINDOW_RETURN, and the parent's window reappears
+// there.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "zub/platform/host.h"
+#include "zub/platform/keys.h"
+#include "zub/platform/pc.h"
+#include "zub/platform/screen.h"
+#include "zub/platform/speaker_synth.h"
+
+namespace zub::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultWidth = 960;
+constexpr int kDefaultHeight = 720;
+constexpr int kAudioRate = 48000;
+// The sound device is kept this far behind the emulated clock: enough to
+// ride over the gaps between the program's waits, short enough not to lag.
+constexpr std::uint64_t kAudioLeadNs = 40'000'000;
+// More than this queued means the emulated clock ran ahead (a virtual
+// clock, or a stall): the oldest samples are dropped.
+constexpr std::uint64_t kAudioMaxQueueNs = 150'000'000;
+// While a note sounds, the queue is topped up at least this often.
+constexpr auto kAudioSlice = std::chrono::milliseconds(10);
+
+const char* const kGeometryVariable = "ZUB_WINDOW_GEOMETRY";
+const char* const kReturnVariable = "ZUB_WINDOW_RETURN";
+
+// ---- RAII for the SDL objects -------------------------------------------
+
+struct SubSystem {
+  explicit SubSystem(Uint32 flags) : flags_(SDL_InitSubSystem(flags) == 0 ? flags : 0) {}
+  ~SubSystem() {
+    if (flags_ != 0) SDL_QuitSubSystem(flags_);
+  }
+  SubSystem(const SubSystem&) = delete;
+  SubSystem& operator=(const SubSystem&) = delete;
+  bool ok() const { return flags_ != 0; }
+
+ private:
+  Uint32 flags_;
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+class AudioDevice {
+ public:
+  AudioDevice() = default;
+  explicit AudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+  ~AudioDevice() {
+    if (id_ != 0) SDL_CloseAudioDevice(id_);
+  }
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+  SDL_AudioDeviceID id() const { return id_; }
+
+ private:
+  SDL_AudioDeviceID id_ = 0;
+};
+
+// ---- Window geometry handed between parent and child ---------------------
+
+struct Geometry {
+  int x = 0;
+  int y = 0;
+  int w = kDefaultWidth;
+  int h = kDefaultHeight;
+  bool fullscreen = false;
+};
+
+std::string format_geometry(const Geometry& g) {
+  return std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.w) + "," + std::to_string(g.h) +
+         "," + (g.fullscreen ? "1" : "0");
+}
+
+std::optional<Geometry> parse_geometry(const std::string& text) {
+  std::array<long, 5> v{};
+  std::istringstream in(text);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!(in >> v[i])) return std::nullopt;
+    if (i + 1 < v.size() && in.get() != ',') return std::nullopt;
+  }
+  const auto in_range = [](long n, long lo, long hi) { return n >= lo && n <= hi; };
+  if (!in_range(v[0], -32768, 32767) || !in_range(v[1], -32768, 32767) || !in_range(v[2], 64, 16384) ||
+      !in_range(v[3], 48, 16384) || !in_range(v[4], 0, 1)) {
+    return std::nullopt;
+  }
+  return Geometry{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
+                  v[4] == 1};
+}
+
+// ---- Keyboard ------------------------------------------------------------
+
+constexpr Key extended(std::uint8_t scan) { return Key{0, scan}; }
+
+// Keys that carry no text, as the BIOS reports them (nullopt: not a key
+// the PC keyboard had, or one handled elsewhere).
+std::optional<Key> named_key(SDL_Keycode sym, Uint16 mod) {
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    const int n = static_cast<int>(sym - SDLK_F1) + 1;
+    const Key plain = keys::function_key(n);
+    // Shift, Ctrl and Alt with F1..F10 have scan codes of their own.
+    const int offset = alt ? 0x2D : ctrl ? 0x23 : shift ? 0x19 : 0;
+    return extended(static_cast<std::uint8_t>(plain.scan + offset));
+  }
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return keys::kEnter;
+    case SDLK_ESCAPE:
+      return keys::kEsc;
+    case SDLK_BACKSPACE:
+      return keys::kBackspace;
+    case SDLK_TAB:
+      return shift ? extended(0x0F) : keys::kTab;
+    case SDLK_UP:
+      return keys::kUp;
+    case SDLK_DOWN:
+      return keys::kDown;
+    case SDLK_LEFT:
+      return keys::kLeft;
+    case SDLK_RIGHT:
+      return keys::kRight;
+    case SDLK_HOME:
+      return extended(0x47);
+    case SDLK_END:
+      return extended(0x4F);
+    case SDLK_PAGEUP:
+      return extended(0x49);
+    case SDLK_PAGEDOWN:
+      return extended(0x51);
+    case SDLK_INSERT:
+      return extended(0x52);
+    case SDLK_DELETE:
+      return extended(0x53);
+    default:
+      return std::nullopt;
+  }
+}
+
+// A keypad key with Num Lock off acts as the cursor key printed on it.
+std::optional<Key> keypad_cursor_key(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8:
+      return keys::kUp;
+    case SDLK_KP_2:
+      return keys::kDown;
+    case SDLK_KP_4:
+      return keys::kLeft;
+    case SDLK_KP_6:
+      return keys::kRight;
+    case SDLK_KP_7:
+      return extended(0x47);
+    case SDLK_KP_1:
+      return extended(0x4F);
+    case SDLK_KP_9:
+      return extended(0x49);
+    case SDLK_KP_3:
+      return extended(0x51);
+    case SDLK_KP_0:
+      return extended(0x52);
+    case SDLK_KP_PERIOD:
+      return extended(0x53);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int> keypad_number(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_0:
+      return 0;
+    case SDLK_KP_1:
+      return 1;
+    case SDLK_KP_2:
+      return 2;
+    case SDLK_KP_3:
+      return 3;
+    case SDLK_KP_4:
+      return 4;
+    case SDLK_KP_5:
+      return 5;
+    case SDLK_KP_6:
+      return 6;
+    case SDLK_KP_7:
+      return 7;
+    case SDLK_KP_8:
+      return 8;
+    case SDLK_KP_9:
+      return 9;
+    default:
+      return std::nullopt;
+  }
+}
+
+// ---- The back end ----------------------------------------------------------
+
+class WindowHost final : public Host {
+ public:
+  explicit WindowHost(std::unique_ptr<SubSystem> video) : video_(std::move(video)) {}
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  bool open(const std::string& title);
+
+  bool interactive() const override { return true; }
+  void present(const ScreenView& screen) override;
+  void poll_input(Pc& pc) override;
+  void sleep_until(Clock::time_point deadline) override;
+  void speaker(const SpeakerEvent& event) override;
+  void before_child(std::map<std::string, std::string>& environment) override;
+  void after_child() override;
+  void shutdown() override;
+
+ private:
+  void open_audio();
+  void handle(const SDL_Event& event);
+  void handle_key(const SDL_KeyboardEvent& key);
+  void handle_text(const char* text);
+  void settle_keypad();
+  void settle_keypad_as_cursor(SDL_Keycode sym);
+  void drain_events();
+  void toggle_fullscreen();
+  void apply_geometry(const Geometry& g);
+  Geometry current_geometry() const;
+  void remember_windowed_geometry();
+  void draw();
+  void pump_audio(Clock::time_point now);
+  Clock::duration frame_interval() const;
+
+  std::unique_ptr<SubSystem> video_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  std::vector<std::uint32_t> scaled_;
+
+  // The screen as last handed over, and what the window shows.
+  std::vector<std::uint8_t> memory_ = std::vector<std::uint8_t>(kDisplayBytes, 0);
+  ScreenView view_{std::span<const std::uint8_t, kDisplayBytes>(memory_.data(), kDisplayBytes)};
+  bool have_screen_ = false;
+  bool frame_pending_ = false;  // the window does not show the latest screen
+  Clock::time_point last_frame_{};
+
+  // Windowed placement (kept while full screen, to come back to).
+  Geometry windowed_;
+  bool fullscreen_ = false;
+  bool hidden_ = false;
+  std::string return_file_;        // where this program tells its parent its final geometry
+  std::string return_file_child_;  // where the running child tells its own
+
+  // Input gathered from host events, handed to the Pc by poll_input.
+  std::deque<Key> keys_;
+  bool break_ = false;
+  std::optional<SDL_Keycode> pending_keypad_;  // a keypad key not yet told apart
+
+  // Sound.
+  std::unique_ptr<SubSystem> audio_system_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<SpeakerSynth> synth_;
+  std::vector<std::int16_t> samples_;
+  bool anchored_ = false;
+  Clock::time_point anchor_real_{};
+  std::uint64_t anchor_emulated_ = 0;
+  bool sounding_ = false;
+  Clock::time_point last_sound_change_{};
+
+  unsigned child_count_ = 0;
+};
+
+WindowHost::~WindowHost() {
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();
+  audio_.reset();
+  audio_system_.reset();
+}
+
+bool WindowHost::open(const std::string& title) {
+  Geometry g;
+  bool placed = false;
+  if (const char* handed = std::getenv(kGeometryVariable)) {
+    if (auto parsed = parse_geometry(handed)) {
+      g = *parsed;
+      placed = true;
+    }
+  }
+  if (const char* ret = std::getenv(kReturnVariable)) return_file_ = ret;
+
+  const int x = placed ? g.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = placed ? g.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (g.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(title.c_str(), x, y, g.w, g.h, flags));
+  if (!window_) return false;
+  SDL_SetWindowMinimumSize(window_.get(), 160, 120);
+  windowed_ = g;
+  windowed_.fullscreen = false;
+  fullscreen_ = g.fullscreen;
+  if (!placed) SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) return false;
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderPresent(renderer_.get());
+  SDL_StartTextInput();
+  open_audio();
+  return true;
+}
+
+void WindowHost::open_audio() {
+  audio_system_ = std::make_unique<SubSystem>(SDL_INIT_AUDIO);
+  if (!audio_system_->ok()) {
+    audio_system_.reset();
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
+    audio_system_.reset();
+    return;
+  }
+  audio_ = std::make_unique<AudioDevice>(id);
+  synth_ = std::make_unique<SpeakerSynth>(kAudioRate);
+  SDL_PauseAudioDevice(id, 0);
+}
+
+Clock::duration WindowHost::frame_interval() const {
+  int hz = 60;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+// ---- Picture ---------------------------------------------------------------
+
+void WindowHost::present(const ScreenView& screen) {
+  const auto now = Clock::now();
+  pump_audio(now);
+  const bool changed = !have_screen_ || screen.mode != view_.mode || screen.palette != view_.palette ||
+                       screen.background != view_.background ||
+                       std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) != 0;
+  if (changed) {
+    std::memcpy(memory_.data(), screen.memory.data(), kDisplayBytes);
+    view_.mode = screen.mode;
+    view_.palette = screen.palette;
+    view_.background = screen.background;
+    view_.cursor_row = screen.cursor_row;
+    view_.cursor_column = screen.cursor_column;
+    have_screen_ = true;
+    frame_pending_ = true;
+  }
+  // At most one frame per refresh of the display; a frame held back is
+  // drawn while the program sleeps.
+  if (frame_pending_ && now - last_frame_ >= frame_interval()) draw();
+}
+
+void WindowHost::draw() {
+  frame_pending_ = false;
+  last_frame_ = Clock::now();
+  if (hidden_ || !have_screen_) return;
+  SDL_Renderer* r = renderer_.get();
+  int out_w = 0;
+  int out_h = 0;
+  if (SDL_GetRendererOutputSize(r, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
+
+  // The largest 4:3 rectangle in the window, centred.
+  int dst_w = out_w;
+  int dst_h = out_w * 3 / 4;
+  if (dst_h > out_h) {
+    dst_h = out_h;
+    dst_w = out_h * 4 / 3;
+  }
+  const SDL_Rect dst{(out_w - dst_w) / 2, (out_h - dst_h) / 2, dst_w, dst_h};
+
+  // Whole-factor enlargement to at least the shown size (at most 8).
+  const RgbImage image = render_screen(view_);
+  if (image.width <= 0 || image.height <= 0) return;
+  const int fx = std::clamp((dst_w + image.width - 1) / image.width, 1, 8);
+  const int fy = std::clamp((dst_h + image.height - 1) / image.height, 1, 8);
+  const int tw = image.width * fx;
+  const int th = image.height * fy;
+  if (!texture_ || tw != texture_w_ || th != texture_h_) {
+    texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th));
+    if (!texture_) return;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
+    texture_w_ = tw;
+    texture_h_ = th;
+  }
+  scaled_.resize(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
+  for (int y = 0; y < image.height; ++y) {
+    std::uint32_t* row = scaled_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fy * tw);
+    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+    for (int x = 0; x < image.width; ++x) {
+      std::fill_n(row + x * fx, fx, 0xFF000000u | src[x]);
+    }
+    for (int k = 1; k < fy; ++k) {
+      std::copy_n(row, tw, row + static_cast<std::size_t>(k) * static_cast<std::size_t>(tw));
+    }
+  }
+  SDL_UpdateTexture(texture_.get(), nullptr, scaled_.data(), tw * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
+  SDL_RenderPresent(r);
+}
+
+// ---- Window placement ------------------------------------------------------
+
+void WindowHost::remember_windowed_geometry() {
+  if (fullscreen_ || hidden_) return;
+  SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+}
+
+Geometry WindowHost::current_geometry() const {
+  Geometry g = windowed_;
+  g.fullscreen = fullscreen_;
+  return g;
+}
+
+void WindowHost::toggle_fullscreen() {
+  remember_windowed_geometry();
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullscreen_) {
+    SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+  }
+  frame_pending_ = have_screen_;
+}
+
+void WindowHost::apply_geometry(const Geometry& g) {
+  windowed_ = g;
+  windowed_.fullscreen = false;
+  if (!g.fullscreen) {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    SDL_SetWindowSize(window_.get(), g.w, g.h);
+    SDL_SetWindowPosition(window_.get(), g.x, g.y);
+  } else {
+    SDL_SetWindowSize(window_.get(), g.w, g.h);
+    SDL_SetWindowPosition(window_.get(), g.x, g.y);
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  fullscreen_ = g.fullscreen;
+}
+
+void WindowHost::before_child(std::map<std::string, std::string>& environment) {
+  remember_windowed_geometry();
+  ++child_count_;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  return_file_child_ = (dir / ("zub-window-" + std::to_string(::getpid()) + "-" + std::to_string(child_count_))).string();
+  std::error_code ec;
+  std::filesystem::remove(return_file_child_, ec);
+  // A new window is placed by its frame: the window manager puts the
+  // frame's corner where asked.  Handing over the frame's corner puts the
+  // child's picture exactly where this one is.
+  Geometry handed = current_geometry();
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
+    handed.x -= left;
+    handed.y -= top;
+  }
+  environment[kGeometryVariable] = format_geometry(handed);
+  environment[kReturnVariable] = return_file_child_;
+  // The child draws the screen from now on; this window steps aside.
+  SDL_HideWindow(window_.get());
+  hidden_ = true;
+  if (audio_) {
+    SDL_ClearQueuedAudio(audio_->id());
+    SDL_PauseAudioDevice(audio_->id(), 1);
+  }
+}
+
+void WindowHost::after_child() {
+  std::optional<Geometry> g;
+  {
+    std::ifstream in(return_file_child_);
+    std::string line;
+    if (std::getline(in, line)) g = parse_geometry(line);
+  }
+  std::error_code ec;
+  std::filesystem::remove(return_file_child_, ec);
+  hidden_ = false;
+  // Come back where the child's window was, so that the screen seems one.
+  if (g) apply_geometry(*g);
+  SDL_ShowWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
+  frame_pending_ = have_screen_;
+  draw();
+  if (audio_) SDL_PauseAudioDevice(audio_->id(), 0);
+  anchored_ = false;
+}
+
+void WindowHost::shutdown() {
+  // Let the last note finish playing (briefly), then report where the
+  // window was to a waiting parent.
+  if (audio_ && synth_ && anchored_) {
+    const auto now = Clock::now();
+    pump_audio(now + std::chrono::milliseconds(5));
+    const auto give_up = now + std::chrono::milliseconds(300);
+    while (SDL_GetQueuedAudioSize(audio_->id()) > 0 && Clock::now() < give_up) SDL_Delay(5);
+  }
+  if (!return_file_.empty()) {
+    remember_windowed_geometry();
+    std::ofstream out(return_file_, std::ios::trunc);
+    out << format_geometry(current_geometry()) << "\n";
+    return_file_.clear();
+  }
+}
+
+// ---- Sound -----------------------------------------------------------------
+
+void WindowHost::speaker(const SpeakerEvent& event) {
+  if (!synth_) return;
+  // Emulated time follows the real clock; each change pins the two
+  // together again.
+  const auto now = Clock::now();
+  const bool first = !anchored_;
+  anchored_ = true;
+  anchor_real_ = now;
+  anchor_emulated_ = event.time_ns;
+  if (first && synth_->rendered_ns() < event.time_ns) {
+    // Nothing sounded before: skip the silence up to this moment.
+    samples_.clear();
+    synth_->render(event.time_ns, samples_);
+    samples_.clear();
+  }
+  pump_audio(now);
+  synth_->add(event);
+  sounding_ = event.sounding;
+  last_sound_change_ = now;
+}
+
+void WindowHost::pump_audio(Clock::time_point now) {
+  if (!synth_ || !audio_ || !anchored_ || hidden_) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - anchor_real_).count();
+  const std::uint64_t until = anchor_emulated_ + static_cast<std::uint64_t>(std::max<std::int64_t>(0, elapsed));
+  if (until <= synth_->rendered_ns()) return;
+  samples_.clear();
+  synth_->render(until, samples_);
+  const SDL_AudioDeviceID id = audio_->id();
+  const std::uint64_t bytes_per_second = 2ULL * kAudioRate;
+  const std::uint64_t lead_bytes = kAudioLeadNs * bytes_per_second / 1'000'000'000ULL & ~1ULL;
+  const std::uint64_t max_bytes = kAudioMaxQueueNs * bytes_per_second / 1'000'000'000ULL & ~1ULL;
+  std::uint64_t queued = SDL_GetQueuedAudioSize(id);
+  if (queued == 0) {
+    // The device ran dry (start, or a stall): put the lead in front again.
+    const std::vector<std::int16_t> silence(lead_bytes / 2, 0);
+    SDL_QueueAudio(id, silence.data(), static_cast<Uint32>(lead_bytes));
+    queued = lead_bytes;
+  }
+  std::size_t skip = 0;
+  const std::uint64_t new_bytes = 2ULL * samples_.size();
+  if (queued + new_bytes > max_bytes) {
+    skip = static_cast<std::size_t>(std::min<std::uint64_t>((queued + new_bytes - lead_bytes) / 2, samples_.size()));
+  }
+  if (skip < samples_.size()) {
+    SDL_QueueAudio(id, samples_.data() + skip, static_cast<Uint32>(2 * (samples_.size() - skip)));
+  }
+}
+
+// ---- Input -------------------------------------------------------------------
+
+void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const Uint16 mod = key.keysym.mod;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  settle_keypad();
+
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    if (key.repeat == 0) toggle_fullscreen();
+    return;
+  }
+  if (sym == SDLK_PAUSE || (ctrl && sym == SDLK_SCROLLLOCK) || (ctrl && sym == SDLK_CANCEL)) {
+    break_ = true;
+    return;
+  }
+  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
+    // Ctrl with a letter: control codes 1..26 with the letter's scan code.
+    const auto letter = key_for_char(static_cast<char>(sym));
+    if (sym == SDLK_c) {
+      keys_.push_back(keys::kCtrlC);
+    } else if (letter) {
+      keys_.push_back(Key{static_cast<std::uint8_t>(sym - SDLK_a + 1), letter->scan});
+    }
+    return;
+  }
+  if (const auto n = keypad_number(sym); n || sym == SDLK_KP_PERIOD) {
+    // With Num Lock on, the key also types its digit as text; which of the
+    // two it is shows only when the text comes (or does not).
+    pending_keypad_ = sym;
+    return;
+  }
+  if (const auto named = named_key(sym, mod)) keys_.push_back(*named);
+}
+
+void WindowHost::handle_text(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    const char c = *p;
+    if (pending_keypad_) {
+      const SDL_Keycode sym = *pending_keypad_;
+      const auto n = keypad_number(sym);
+      const char typed = n ? static_cast<char>('0' + *n) : '.';
+      pending_keypad_.reset();
+      if (c == typed) {
+        // Num Lock on: a digit with the keypad's own scan code.
+        if (n) {
+          keys_.push_back(keypad_digit(*n));
+        } else if (const auto k = key_for_char(c)) {
+          keys_.push_back(Key{k->ascii, 0x53});
+        }
+        continue;
+      }
+      settle_keypad_as_cursor(sym);
+    }
+    if (c < 0x20 || c > 0x7E) continue;  // beyond ASCII: no PC key types it
+    if (const auto k = key_for_char(c)) keys_.push_back(*k);
+  }
+}
+
+void WindowHost::settle_keypad() {
+  if (!pending_keypad_) return;
+  const SDL_Keycode sym = *pending_keypad_;
+  pending_keypad_.reset();
+  settle_keypad_as_cursor(sym);
+}
+
+void WindowHost::settle_keypad_as_cursor(SDL_Keycode sym) {
+  // No digit came: Num Lock is off and the key is the cursor key on it.
+  if (const auto cursor = keypad_cursor_key(sym)) keys_.push_back(*cursor);
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      break_ = true;
+      break;
+    case SDL_KEYDOWN:
+      handle_key(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      handle_text(event.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          break_ = true;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          remember_windowed_geometry();
+          frame_pending_ = have_screen_;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          frame_pending_ = have_screen_;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      texture_.reset();
+      frame_pending_ = have_screen_;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::drain_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  // A keypad key's text comes in the same batch as the key, if at all.
+  settle_keypad();
+}
+
+void WindowHost::poll_input(Pc& pc) {
+  drain_events();
+  // A full buffer loses the key, as on the PC.
+  while (!keys_.empty()) {
+    pc.push_key(keys_.front());
+    keys_.pop_front();
+  }
+  if (break_) {
+    break_ = false;
+    pc.request_break();
+  }
+  const auto now = Clock::now();
+  pump_audio(now);
+  if (frame_pending_ && now - last_frame_ >= frame_interval()) draw();
+}
+
+void WindowHost::sleep_until(Clock::time_point deadline) {
+  for (;;) {
+    auto now = Clock::now();
+    pump_audio(now);
+    const Clock::time_point next_frame = last_frame_ + frame_interval();
+    if (frame_pending_ && now >= next_frame) {
+      draw();
+      now = Clock::now();
+    }
+    // Host input ends the sleep: the Pc takes it at once.
+    if (!keys_.empty() || break_ || now >= deadline) return;
+    Clock::time_point wake = deadline;
+    if (frame_pending_) wake = std::min(wake, next_frame);
+    const bool sound_busy = sounding_ || now - last_sound_change_ < std::chrono::milliseconds(100);
+    if (synth_ && anchored_ && sound_busy) wake = std::min(wake, now + kAudioSlice);
+    // Whole milliseconds, rounded up, so that the sleep never spins.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(ms, 1, 1000))) != 0) {
+      handle(event);
+      drain_events();
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Host> make_window_host(const std::string& title) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return nullptr;
+  // The Pc handles Ctrl-C in the terminal itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Full screen stays when the focus moves to another window.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  auto video = std::make_unique<SubSystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!video->ok()) return nullptr;
+  auto host = std::make_unique<WindowHost>(std::move(video));
+  if (!host->open(title)) return nullptr;
+  return host;
+}
+
+}  // namespace zub::platform
