@@ -1,0 +1,189 @@
+// cprtool: which PNGs it takes, how it says no, and that its files are the
+// library's encoding of the picture.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "png_io.h"
+#include "zub/picture/cpr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class CprtoolTest : public ::testing::Test {
+ protected:
+  CprtoolTest() {
+    dir_ = fs::temp_directory_path() / ("zub-cprtool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                        "-" + std::to_string(static_cast<long>(::getpid())));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~CprtoolTest() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // An RGB PNG of the given size, every pixel from `colour(x, y)`.
+  std::string rgb_png(const std::string& name, int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
+    Bytes rgb;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t c = colour(x, y);
+        rgb.push_back(static_cast<std::uint8_t>(c >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(c >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(c));
+      }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    const std::string path = (dir_ / name).string();
+    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0);
+    return path;
+  }
+
+  // An indexed 8-bit PNG with the given palette and indices.
+  std::string indexed_png(const std::string& name, const std::vector<std::uint32_t>& palette,
+                          const std::function<std::uint8_t(int, int)>& index) {
+    Bytes pixels;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) pixels.push_back(index(x, y));
+    }
+    Bytes map;
+    for (const std::uint32_t c : palette) {
+      map.push_back(static_cast<std::uint8_t>(c >> 16));
+      map.push_back(static_cast<std::uint8_t>(c >> 8));
+      map.push_back(static_cast<std::uint8_t>(c));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 320;
+    image.height = 200;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = static_cast<png_uint_32>(palette.size());
+    const std::string path = (dir_ / name).string();
+    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, map.data()), 0);
+    return path;
+  }
+
+  // Runs cprtool; the exit status and what it wrote on standard error.
+  std::pair<int, std::string> cprtool(const std::string& args) {
+    const fs::path err = dir_ / "stderr.txt";
+    const int status = std::system((std::string(CPRTOOL) + " " + args + " 2>" + err.string() + " >/dev/null").c_str());
+    std::ifstream in(err);
+    return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+  }
+
+  Bytes read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+// A test picture in palette 0 colours: colour number (x / 8 + y / 5) mod 4.
+int pattern(int x, int y) { return (x / 8 + y / 5 + (x * y) % 7 / 6) % 4; }
+
+TEST_F(CprtoolTest, ReadsExactPaletteColoursAndIndices) {
+  cprtool::Image image;
+  const auto rgb = rgb_png("rgb.png", 320, 200, [](int x, int y) { return cprtool::kPalette0[pattern(x, y)]; });
+  ASSERT_EQ(cprtool::read_png(rgb, image), "");
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(image.colours[static_cast<std::size_t>(y * 320 + x)], pattern(x, y));
+  }
+  // Indices 0-3 under a palette of other colours: read by index.
+  const auto grey = indexed_png("grey.png", {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF},
+                                [](int x, int y) { return static_cast<std::uint8_t>(pattern(x, y)); });
+  ASSERT_EQ(cprtool::read_png(grey, image), "");
+  EXPECT_EQ(image.colours[5 * 320 + 8], pattern(8, 5));
+  // The palette 0 colours in another order: read by colour.
+  const auto shuffled = indexed_png("shuffled.png", {0xAA5500, 0x000000, 0xAA0000, 0x00AA00},
+                                    [](int x, int y) { return static_cast<std::uint8_t>(pattern(x, y)); });
+  ASSERT_EQ(cprtool::read_png(shuffled, image), "");
+  const int by_colour[4] = {3, 0, 2, 1};
+  for (int y = 0; y < 200; y += 7) {
+    for (int x = 0; x < 320; x += 3) ASSERT_EQ(image.colours[static_cast<std::size_t>(y * 320 + x)], by_colour[pattern(x, y)]);
+  }
+}
+
+TEST_F(CprtoolTest, RefusesWrongSizesAndColoursClearly) {
+  struct Case {
+    const char* what;
+    std::string png;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"size", rgb_png("small.png", 320, 199, [](int, int) { return 0u; }), "small.png is 320x199 pixels; a picture must be 320x200"},
+      {"colour", rgb_png("bright.png", 320, 200, [](int x, int y) { return x == 17 && y == 3 ? 0x55FF55u : 0u; }),
+       "bright.png: pixel (17, 3) has colour #55FF55, which is not in CGA palette 0"},
+      {"index", indexed_png("index.png", {0, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555},
+                            [](int x, int y) { return static_cast<std::uint8_t>(x == 2 && y == 1 ? 5 : 1); }),
+       "index.png: pixel (2, 1) has palette index 5; only indices 0-3 are allowed"},
+      {"not a PNG", [&] {
+         std::ofstream(dir_ / "text.png") << "hello";
+         return (dir_ / "text.png").string();
+       }(),
+       "text.png is not a readable PNG file"},
+      {"missing", (dir_ / "none.png").string(), "cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [status, err] = cprtool("encode " + c.png + " " + (dir_ / "out.cpr").string());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.cpr"));
+  }
+  EXPECT_EQ(cprtool("encode").first, 2);
+  EXPECT_EQ(cprtool("frobnicate a b").first, 2);
+}
+
+TEST_F(CprtoolTest, EncodeDecodeAndInfoAgree) {
+  const auto png = rgb_png("art.png", 320, 200, [](int x, int y) { return cprtool::kPalette0[pattern(x, y)]; });
+  const fs::path cpr = dir_ / "art.cpr";
+  ASSERT_EQ(cprtool("encode " + png + " " + cpr.string()).first, 0);
+
+  // The file is the library's COMPRESS of the picture.
+  zub::picture::PictureBuffer picture;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      picture.span()[zub::picture::row_offset(y) + static_cast<std::size_t>(x / 4)] |=
+          static_cast<std::uint8_t>(pattern(x, y) << (6 - 2 * (x % 4)));
+    }
+  }
+  Bytes expected;
+  zub::picture::cpr::COMPRESS(picture, expected, 15, zub::picture::make_row_offset_table());
+  EXPECT_EQ(read(cpr), expected);
+
+  // Back to PNG, and again to the same file; the same through a raw picture.
+  const fs::path back = dir_ / "back.png";
+  ASSERT_EQ(cprtool("decode " + cpr.string() + " " + back.string()).first, 0);
+  ASSERT_EQ(cprtool("encode " + back.string() + " " + (dir_ / "again.cpr").string()).first, 0);
+  EXPECT_EQ(read(dir_ / "again.cpr"), expected);
+  ASSERT_EQ(cprtool("encode --raw " + png + " " + (dir_ / "art.pic").string()).first, 0);
+  const Bytes raw = read(dir_ / "art.pic");
+  ASSERT_EQ(raw.size(), 16391u);
+  EXPECT_TRUE(std::equal(raw.begin() + 7, raw.end(), picture.span().begin()));
+  ASSERT_EQ(cprtool("decode " + (dir_ / "art.pic").string() + " " + back.string()).first, 0);
+  ASSERT_EQ(cprtool("encode " + back.string() + " " + (dir_ / "again.cpr").string()).first, 0);
+  EXPECT_EQ(read(dir_ / "again.cpr"), expected);
+
+  EXPECT_EQ(cprtool("info " + cpr.string() + " " + (dir_ / "art.pic").string()).first, 0);
+  std::ofstream(dir_ / "bad.cpr", std::ios::binary) << std::string("\xC2\x01\x02\xE0", 4);
+  EXPECT_EQ(cprtool("info " + (dir_ / "bad.cpr").string()).first, 1);
+}
+
+}  // namespace
