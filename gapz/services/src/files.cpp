@@ -74,31 +74,28 @@ std::string Services::input_string(int number) {
   OpenFile& f = file_for(number, "INPUT #");
   const std::string detail = "#" + std::to_string(number) + ", " + in_quotes(f.name);
   if (f.mode != platform::FileMode::read) fail(RunError::bad_file_mode, "INPUT #", detail + " is open for output");
-  // Leading blanks and line ends are skipped.
+  // Leading blanks are skipped; an empty line gives an empty item.
   int c = file_get(f);
-  while (c == ' ' || c == '\n' || c == '\r') c = file_get(f);
+  while (c == ' ') c = file_get(f);
   if (c < 0) fail(RunError::input_past_end, "INPUT #", detail);
   std::string item;
   if (c == '"') {
-    // A quoted item runs to the closing quote (or the line end); what
-    // follows up to the comma or line end is passed over.
+    // A quoted item runs to the closing quote, commas and line ends
+    // included (a line end inside it reads as CR).  A comma or line end
+    // right after the quote (blanks between allowed) belongs to it.
     c = file_get(f);
-    while (c >= 0 && c != '"' && c != '\n' && item.size() < kMaxItemLength) {
-      item += static_cast<char>(c);
+    while (c >= 0 && c != '"' && item.size() < kMaxItemLength) {
+      item += c == '\n' ? '\r' : static_cast<char>(c);
       c = file_get(f);
     }
-    if (c == '"') c = file_get(f);
-    while (c >= 0 && c != ',' && c != '\n') c = file_get(f);
+    c = file_get(f);
+    while (c == ' ') c = file_get(f);
+    if (c >= 0 && c != ',' && c != '\n') f.pushed_back = c;
     return item;
   }
-  while (c >= 0 && c != ',' && c != '\n' && c != '\r' && item.size() < kMaxItemLength) {
+  while (c >= 0 && c != ',' && c != '\n' && item.size() < kMaxItemLength) {
     item += static_cast<char>(c);
     c = file_get(f);
-  }
-  if (c == '\r') {
-    // A lone CR ends the line too; a LF right after it belongs to it.
-    c = file_get(f);
-    if (c != '\n' && c >= 0) f.pushed_back = c;
   }
   const std::size_t last = item.find_last_not_of(' ');
   item.erase(last == std::string::npos ? 0 : last + 1);

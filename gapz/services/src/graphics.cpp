@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display.h"
@@ -37,6 +38,7 @@ void Services::pset(int x, int y, int colour) {
   plot(x, y, colour);
   pen_x_ = x;
   pen_y_ = y;
+  draw_colour_ = colour;
 }
 
 int Services::point(int x, int y) const {
@@ -44,37 +46,34 @@ int Services::point(int x, int y) const {
   return detail::get_pixel(pc_.display(), x, y);
 }
 
-// Bresenham's line from (x1, y1) to (x2, y2), both ends included; the
-// pixels off the screen are skipped, so a clipped line shows exactly the
-// pixels the whole line would have there.
+// A line from (x1, y1) to (x2, y2), both ends included, drawn from its
+// upper end down: one pixel for each step along the longer axis, the other
+// coordinate rounded to the nearest whole pixel, an exact half staying on
+// the side of the upper end.  The pixels off the screen are skipped, so a
+// clipped line shows the pixels the whole line has there.
 void Services::draw_line(int x1, int y1, int x2, int y2, int colour) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = std::abs(y2 - y1);
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const long dx = std::abs(static_cast<long>(x2) - x1);
+  const long dy = static_cast<long>(y2) - y1;
   const int sx = x2 >= x1 ? 1 : -1;
-  const int sy = y2 >= y1 ? 1 : -1;
-  int x = x1;
-  int y = y1;
+  // Offset along the shorter axis after i steps along the longer one.
+  auto offset = [](long i, long major, long minor) {
+    if (major == 0) return 0L;
+    const long num = i * minor;
+    long q = num / major;
+    if (2 * (num % major) > major) ++q;
+    return q;
+  };
   if (dx >= dy) {
-    int error = dx / 2;
-    for (int i = 0; i <= dx; ++i) {
-      plot(x, y, colour);
-      x += sx;
-      error -= dy;
-      if (error < 0) {
-        y += sy;
-        error += dx;
-      }
+    for (long i = 0; i <= dx; ++i) {
+      plot(x1 + sx * static_cast<int>(i), y1 + static_cast<int>(offset(i, dx, dy)), colour);
     }
   } else {
-    int error = dy / 2;
-    for (int i = 0; i <= dy; ++i) {
-      plot(x, y, colour);
-      y += sy;
-      error -= dx;
-      if (error < 0) {
-        x += sx;
-        error += dy;
-      }
+    for (long i = 0; i <= dy; ++i) {
+      plot(x1 + sx * static_cast<int>(offset(i, dy, dx)), y1 + static_cast<int>(i), colour);
     }
   }
 }
@@ -112,6 +111,7 @@ void Services::line(int x1, int y1, int x2, int y2, int colour, LineStyle style)
   }
   pen_x_ = x2;
   pen_y_ = y2;
+  draw_colour_ = colour;
 }
 
 void Services::line_to(int x2, int y2, int colour, LineStyle style) {
@@ -138,6 +138,7 @@ void Services::circle(int x, int y, int radius, int colour, std::optional<double
   const long ry = std::lround(ry_exact);
   pen_x_ = x;
   pen_y_ = y;
+  draw_colour_ = colour;
   auto plot4 = [&](long px, long py) {
     plot(x + static_cast<int>(px), y + static_cast<int>(py), colour);
     plot(x - static_cast<int>(px), y + static_cast<int>(py), colour);
@@ -218,6 +219,7 @@ void Services::paint(int x, int y, int paint_colour, int border_colour) {
   }
   pen_x_ = x;
   pen_y_ = y;
+  draw_colour_ = paint_colour;
   if (!on_screen(x, y)) return;
   auto memory = pc_.display();
   if (detail::get_pixel(memory, x, y) == border_colour) return;

@@ -174,7 +174,8 @@ class Services {
 
   // ---- Drawing strings -------------------------------------------------
   // DRAW commands: the pen moves from the last point; colour and pen are
-  // kept between strings.  Commands (any case, blanks and ';' ignored):
+  // kept between strings.  The colour is the one last set by C or used by
+  // PSET, LINE, CIRCLE or PAINT (3 at the start).  Commands (any case, blanks and ';' ignored):
   // U D L R E F G H n, M x,y (M +dx,-dy relative), B and N prefixes, C n,
   // S n (scale n/4).  A malformed string is an Illegal function call.
   void draw(std::string_view commands);
@@ -212,10 +213,10 @@ class Services {
   // OPEN name FOR OUTPUT AS #number: creates or replaces the file when it
   // is closed; until then the old file stays as it was.
   void open_output(int number, std::string_view dos_name);
-  // INPUT #number, text$: leading blanks and line ends are skipped; the
-  // item ends at a comma or the line end (trailing blanks dropped); an item
-  // that starts with '"' runs to the closing quote.  At the end of the
-  // file: Input past end.
+  // INPUT #number, text$: leading blanks are skipped; the item ends at a
+  // comma or the line end (trailing blanks dropped; an empty line is an
+  // empty item); an item that starts with '"' runs to the closing quote.
+  // At the end of the file (or a Ctrl-Z): Input past end.
   std::string input_string(int number);
   // EOF(number).
   bool eof(int number);
