@@ -8,6 +8,7 @@
 # corpus grows in BUILD_DIR/corpus (seeded from fuzz/corpus/uncompress); a
 # crashing input is left in BUILD_DIR/artifacts and the script fails.  Keep
 # such an input in picture/tests/cpr_regressions once the fault is mended.
+# The exit status is 0 when the time ran out without a finding.
 set -eu
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +29,7 @@ cmake --build "$build" --target uncompress_fuzz
 
 mkdir -p "$build/corpus" "$build/artifacts"
 cp -n "$here"/fuzz/corpus/uncompress/* "$build/corpus/" 2>/dev/null || true
+cp -n "$here"/picture/tests/cpr_regressions/fuzz-* "$build/corpus/" 2>/dev/null || true
 # ZUB_FUZZ_JOBS=N runs N fuzzing processes side by side.
 jobs=${ZUB_FUZZ_JOBS:-1}
 fork=

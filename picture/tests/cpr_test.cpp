@@ -389,9 +389,9 @@ TEST(RoundTrip, RandomAndStructuredPictures) {
   }
 }
 
-// ---- Inputs the fuzzer once found troublesome ------------------------------
+// ---- Streams kept from fuzzing ------------------------------------------------
 
-TEST(Uncompress, KeptFuzzFindingsDecodeSafely) {
+TEST(Uncompress, KeptFuzzStreamsDecodeSafely) {
   const std::filesystem::path dir = ZUB_CPR_REGRESSIONS;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -406,7 +406,7 @@ TEST(Uncompress, KeptFuzzFindingsDecodeSafely) {
     EXPECT_LE(r.stream_used, stream.size());
     EXPECT_TRUE(gaps_untouched(p));
   }
-  if (files == 0) GTEST_SKIP() << "no kept findings";
+  EXPECT_GT(files, 10);
 }
 
 }  // namespace
