@@ -256,7 +256,7 @@ def head(f, cap=True, eyes='open', wink=False, mouth='smile', ears=True):
         L = f.layer()
         closed = wink and side == -1
         if eyes == 'closed' or closed:
-            L.line([(side * 7 - 3, 29), (side * 7 - 1, 30.5), (side * 7 + 1, 30.5), (side * 7 + 3, 29)], INK)
+            L.line([(side * 7.3 - 2.2, 29), (side * 7.3 - 1, 30.5), (side * 7.3 + 1, 30.5), (side * 7.3 + 2.2, 29)], INK)
         else:
             L.ellipse(side * 7.3, 30, 2.3, 3, INK, least=1.0)
             if f.s >= 0.95:
