@@ -308,7 +308,7 @@ def menu_figure(frame):
         host.bow_tie(f)
         host.head(f, eyes='open', mouth='smile')
         host.arm(f, [(-27, 60), (-35, 78), (-39, 96)], 'open')
-        host.arm(f, [(26, 60), (33, 80), (14, 66)], 'grip')
+        host.arm(f, [(26, 60), (34, 80), (10, 62)], 'grip')
     else:
         host.coat(f)
         host.bow_tie(f)
@@ -439,12 +439,13 @@ def tile(letter, word):
     c.hline(2, 13, 9, edge)
     c.set(1, 8, edge)
     c.set(14, 8, edge)
+    ink = BROWN if face == RED else BLACK
     rows, w = glyph(letter)
     x0 = 1 + (14 - w) // 2
     for j, r in enumerate(rows[:7]):
         for i, p in enumerate(r):
             if p == '#':
-                c.set(x0 + i, 1 + j, BLACK)
+                c.set(x0 + i, 1 + j, ink)
     return c
 
 
@@ -466,12 +467,8 @@ def emblem():
     c.frame(11, 5, 64, 15, BROWN)
     tiny(c, 14, 8, "1+2=3", BROWN)
     tiny(c, 43, 8, "5-1=4", GREEN)
-    # a little star between the sums
-    c.set(37, 9, RED)
-    c.set(36, 10, RED)
-    c.set(37, 10, RED)
-    c.set(38, 10, RED)
-    c.set(37, 11, RED)
+    # a divider between the sums
+    c.vline(37, 7, 13, RED)
     return c
 
 
@@ -486,12 +483,10 @@ def abacus():
     c.frame(3, 2, 52, 33, BLACK)
     c.frame(6, 5, 49, 30, BLACK)
     # feet
-    c.rect(4, 34, 8, 37, BROWN)
-    c.rect(47, 34, 51, 37, BROWN)
-    c.frame(4, 34, 8, 37, BLACK)
-    c.frame(47, 34, 51, 37, BLACK)
-    c.set(4, 37, 0)
-    c.set(51, 37, 0)
+    c.rect(4, 34, 7, 37, BROWN)
+    c.rect(48, 34, 51, 37, BROWN)
+    c.hline(3, 8, 37, BROWN)
+    c.hline(47, 52, 37, BROWN)
     # rods with beads: a sum counted out, 3 + 2 on each rod pattern
     counts = [(3, 2), (4, 1), (2, 3), (5, 0), (1, 4)]
     for k, (left, right) in enumerate(counts):
@@ -732,10 +727,12 @@ def thought_bubble():
         cov.ellipse(cx, cy, r, r, 1)
     img = Canvas(w, h)
     in1 = inner(cov, 1)
+    in3 = inner(cov, 3)
+    in4 = inner(cov, 4)
     for y in range(h):
         for x in range(w):
             if in1.px[y][x]:
-                img.px[y][x] = BROWN
+                img.px[y][x] = RED if in3.px[y][x] and not in4.px[y][x] else BROWN
     text_centred(img, 25, 10, "Hmm...", BLACK)
     return img, cov
 

@@ -218,10 +218,6 @@ def arm(f, pts, hand='open', r=6.5):
         for k in (-2, 1):
             L.line([(hu - 5, hv + k), (hu + 5, hv + k)], INK)
     L.done(outline=False)
-    # cuff
-    L = f.layer()
-    L.tube([(wu - du * 1.5, wv - dv * 1.5), (wu, wv)], r * 0.98, RED, steps=3)
-    L.done()
 
 
 def head(f, cap=True, eyes='open', wink=False, mouth='smile', ears=True):

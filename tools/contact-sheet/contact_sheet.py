@@ -333,12 +333,12 @@ def picture_sheet(name, pic):
         col = cols[k % len(cols)]
         k += 1
         outline(img, x, y, w, h, col)
-        labels.append((n, x, y, col))
-    for n, x, y, col in labels:
+        labels.append((n, x, y, w, col))
+    for n, x, y, w, col in labels:
         lx = x // 4 * 4 * 3 + 2
         ly = y * 3 + 2
         # small shapes of a strip (walkers, tiles) carry their label inside
-        label(img, lx, ly, n, fg=col, scale=2 if len(n) > 3 or x * 3 + 40 > 960 else 2)
+        label(img, lx, ly, n, fg=col, scale=1 if w < 40 else 2)
     return img
 
 
@@ -489,6 +489,82 @@ def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(12,
                  'Print certificate (DRAW_TEXT, band 2)'), s
 
 
+def gapz_frames(gapz_dir):
+    """The activity's board with its built-in images (not a launcher picture,
+    but drawn by the same hand): a problem, the host at both places."""
+    imgs = {}
+    for name in os.listdir(gapz_dir) if os.path.isdir(gapz_dir) else []:
+        if name.endswith('.png'):
+            w, h, rows = read_png(os.path.join(gapz_dir, name))
+            imgs[name[:-4]] = rows
+    if len(imgs) < 24:
+        return
+
+    def put(s, name, x, y, op='copy'):
+        for j, row in enumerate(imgs[name]):
+            for i, v in enumerate(row):
+                if op == 'xor':
+                    s.px[y + j][x + i] ^= v
+                else:
+                    s.px[y + j][x + i] = v
+
+    def board(s, top, bottom, three=False):
+        xs = (120, 145, 170) if three else (140, 165)
+        for x, d in zip(xs, top):
+            put(s, 'big_digit_%d' % d, x, 85)
+        for x, d in zip(xs, bottom):
+            put(s, 'big_digit_%d' % d, x, 107)
+        bx = 100 if three else 120
+        for y in range(117, 120):
+            for x in range(bx + 1, bx + 15):
+                s.px[y][x] = 2
+        for y in range(130, 133):
+            for x in range(bx, 199):
+                s.px[y][x] = 2
+
+    def fill(s, x, y, c):
+        todo = [(x, y)]
+        while todo:
+            x, y = todo.pop()
+            if 0 <= x < 320 and 0 <= y < 200 and s.px[y][x] not in (0, c):
+                s.px[y][x] = c
+                todo += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+
+    s = Screen()
+    for i in (1, 2, 3):
+        for x in range(20 - i, 216 + i):
+            s.px[7 + i][x] = s.px[31 - i][x] = i
+        for y in range(7 + i, 32 - i):
+            s.px[y][20 - i] = s.px[y][215 + i] = i
+    put(s, 'pose_right_a', 260, 65, 'xor')
+    yield 'gapz_1_title', 'Gapzo: title frame and the host (pose_right_a at (260, 65))', s
+    s = Screen()
+    board(s, (5, 7), (2, 3))
+    put(s, 'pose_right_a', 215, 90, 'xor')
+    fill(s, 165 + 14, 107 + 8, 2)
+    fill(s, 165 + 14, 85 + 8 - 5, 2)
+    yield 'gapz_2_board', 'Gapzo: 57 - 23, ones column marked red, host at the right', s.copy()
+    put(s, 'pose_right_a', 215, 90, 'xor')
+    put(s, 'pose_right_b', 215, 90, 'xor')
+    put(s, 'big_digit_4', 167, 135)
+    yield 'gapz_3_point', 'Gapzo: after a wrong answer the host points (pose_right_b)', s
+    s = Screen()
+    board(s, (4, 3, 2), (1, 8, 5), three=True)
+    for i in (1, 2, 3):
+        x0, y0, x1, y1 = 145 + i, 85 + 17, 145 + i + 14, 85 + 3
+        n = max(abs(x1 - x0), abs(y1 - y0))
+        for k in range(n + 1):
+            s.px[round(y0 + (y1 - y0) * k / n)][round(x0 + (x1 - x0) * k / n)] = 2
+    put(s, 'small_digit_2', 145, 69)
+    put(s, 'small_digit_1', 164, 69)
+    put(s, 'pose_left_a', 50, 80, 'xor')
+    put(s, 'pose_left_b', 50, 80, 'xor')
+    put(s, 'pose_left_a', 50, 80, 'xor')
+    put(s, 'pose_left_b', 50, 80, 'xor')
+    put(s, 'pose_left_a', 50, 80, 'xor')
+    yield 'gapz_4_borrow', 'Gapzo: 432 - 185 borrowing, a crossed-out digit and small digits, host at the left', s
+
+
 def printed(screen):
     """The printout as dots on paper: each pixel two dots side by side (its
     two colour bits), black on white, unrotated."""
@@ -533,6 +609,11 @@ def main():
             path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
             write_png(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
             entries.append(('The print certificate as printer dots (two dots a pixel)', path))
+    base = len(entries)
+    for k, (name, caption, screen) in enumerate(gapz_frames(os.path.join(ROOT, 'assets', 'gapz'))):
+        path = os.path.join('scenes', '%02d_%s.png' % (base + k + 1, name))
+        write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
+        entries.append((caption, path))
     with open(os.path.join(args.out, 'index.html'), 'w') as f:
         f.write('<!doctype html><meta charset="utf-8"><title>Zub contact sheet</title>\n'
                 '<body style="background:#222;color:#eee;font-family:sans-serif">\n')
