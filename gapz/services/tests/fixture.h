@@ -1,0 +1,85 @@
+// A fresh machine with the run-time services for one test: a headless Pc
+// with the virtual clock in its own temporary directory, the services
+// reporting errors into a string.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "zub/gapz/services.h"
+#include "zub/platform/pc.h"
+
+namespace zub::gapz::test_support {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zub-services-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline platform::Options options_in(const TempDir& dir,
+                                   const std::function<void(platform::Options&)>& adjust) {
+  platform::Options o = platform::Options::headless_virtual();
+  o.directory = dir.path();
+  if (adjust) adjust(o);
+  return o;
+}
+
+// A Pc named "gapz" in its own directory, on the graphics screen with
+// palette 0 as the activity sets it up.
+struct Machine {
+  TempDir dir;
+  platform::Pc pc;
+  std::ostringstream errors;
+  Services s;
+
+  explicit Machine(const std::function<void(platform::Options&)>& adjust = {})
+      : pc(options_in(dir, adjust), "gapz"), s(pc, errors) {
+    s.screen_graphics();
+    s.color(0, 0);
+  }
+};
+
+// Runs `action`, which must end the program; gives its exit status (or -1
+// when it returned normally).
+inline int exit_status_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform::ProgramExit& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+}  // namespace zub::gapz::test_support
