@@ -863,6 +863,41 @@ def corner_fan(c, x, y, sx, sy, colours, solid=True):
             c.set(x + sx * int(round(r * math.cos(a))), y + sy * int(round(r * math.sin(a))), outer)
 
 
+def trophy(c, cx, y, for_print):
+    """A prize cup with two handles, standing on a plinth (top at y)."""
+    fill = BLACK if for_print else BROWN
+    line = BROWN if for_print else BLACK
+    cup = Canvas()
+    cup.polygon([(cx - 11, y), (cx + 12, y), (cx + 10, y + 9), (cx + 5, y + 14), (cx - 4, y + 14),
+                 (cx - 9, y + 9)], 1)
+    cup.rect(cx - 2, y + 14, cx + 2, y + 19, 1)
+    cup.rect(cx - 6, y + 20, cx + 6, y + 22, 1)
+    cup.rect(cx - 9, y + 23, cx + 9, y + 28, 1)
+    for yy in range(y - 1, y + 30):
+        for xx in range(cx - 20, cx + 21):
+            if cup.get(xx, yy):
+                edge = any(not cup.get(xx + dx, yy + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                c.set(xx, yy, line if edge else fill)
+    # handles: thick arcs from the rim down to the side of the bowl
+    hcol = BROWN
+    for sx in (-1, 1):
+        off = 1 if sx > 0 else 0
+        for (i, j) in ((12, 1), (13, 1), (14, 2), (15, 3), (15, 4), (15, 5), (15, 6), (14, 7), (13, 8), (12, 9),
+                       (11, 10)):
+            c.set(cx + sx * i + off, y + j, hcol)
+            if not for_print:
+                c.set(cx + sx * (i - 1) + off, y + j + 1, hcol) if (i, j) not in ((12, 1), (11, 10)) else None
+    if not for_print:
+        # shine and a green star on the cup, a red band on the plinth
+        c.vline(cx - 6, y + 2, y + 8, RED)
+        c.vline(cx - 5, y + 9, y + 10, RED)
+        c.sprite(cx - 3, y + 2, ["...1...", "...1...", "1111111", ".11111.", "..111..", ".11.11.", "1.....1"])
+        c.hline(cx - 8, cx + 8, y + 25, RED)
+    else:
+        c.sprite(cx - 3, y + 2, ["...3...", "..3.3..", "33...33", ".3...3.", "..3.3..", ".3.3.3.", "3.....3"])
+        c.hline(cx - 8, cx + 8, y + 25, BROWN)
+
+
 def draw_certificate(for_print=False):
     """The award on screen (black paper inside a carved brown frame), or
     for the printer (white paper: colour 0; lines in colour 3)."""
@@ -915,6 +950,7 @@ def draw_certificate(for_print=False):
     line_col = GREEN if not for_print else ink
     c.hline(64, 255, 111, line_col)
 
+    trophy(c, 160, 158, for_print)
     # seal with ribbons at the bottom left, signature at the bottom right
     if not for_print:
         rosette(c, 42, 160, RED, BLACK)
