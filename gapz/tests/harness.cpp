@@ -1,0 +1,381 @@
+#include "harness.h"
+
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace zub::gapz::testing {
+
+namespace fs = std::filesystem;
+
+// ---- TempDir -----------------------------------------------------------------
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "zub-gapz-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+// ---- Reading the screen ----------------------------------------------------------
+
+int pixel(std::span<const std::uint8_t> memory, int x, int y) {
+  return platform::cga_pixel(memory, x, y);
+}
+
+namespace {
+
+// Does the cell at (row, column) hold `code` drawn with glyph pixels in
+// colour `ink` and the rest in colour `paper`?
+bool cell_is(std::span<const std::uint8_t> memory, int row, int column, std::uint8_t code, int ink,
+             int paper) {
+  const auto glyph = platform::font_glyph(code);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+      if (pixel(memory, (column - 1) * 8 + x, (row - 1) * 8 + y) != (on ? ink : paper)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The printable character in the cell, or 0.
+char cell_char(std::span<const std::uint8_t> memory, int row, int column, int ink, int paper) {
+  for (int code = 33; code < 127; ++code) {
+    if (cell_is(memory, row, column, static_cast<std::uint8_t>(code), ink, paper)) {
+      return static_cast<char>(code);
+    }
+  }
+  if (cell_is(memory, row, column, ' ', ink, paper)) return ' ';
+  return 0;
+}
+
+}  // namespace
+
+Message read_bubble(std::span<const std::uint8_t> memory) {
+  // The strip holds black letters on brown; cells of plain brown read as
+  // blanks.  Text is the run of recognised cells around the characters.
+  std::string line;
+  for (int column = 1; column <= 40; ++column) {
+    const char c = cell_char(memory, 8, column, 0, 3);
+    line.push_back(c == 0 ? '\0' : c);
+  }
+  Message m;
+  const auto first = line.find_first_not_of(std::string(" \0", 2));
+  if (first == std::string::npos) return m;
+  auto last = first;
+  for (auto i = first; i < line.size() && line[i] != '\0'; ++i) {
+    if (line[i] != ' ') last = i;
+  }
+  m.text = line.substr(first, last - first + 1);
+  m.column = static_cast<int>(first) + 1;
+  return m;
+}
+
+std::string read_text_row(std::span<const std::uint8_t> memory, int row) {
+  std::string line;
+  for (int column = 1; column <= 40; ++column) {
+    const char c = cell_char(memory, row, column, 3, 0);
+    line.push_back(c == 0 ? '?' : c);
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+bool banner_shown(std::span<const std::uint8_t> memory) {
+  // The top row of the P of Push: colour 1 from x 11 to 16, 2 at 17.
+  for (int x = 11; x <= 16; ++x) {
+    if (pixel(memory, x, 180) != 1) return false;
+  }
+  return pixel(memory, 17, 180) == 2;
+}
+
+// ---- The child -------------------------------------------------------------------
+
+Step key(std::string k) { return Step{Step::Kind::key, std::move(k)}; }
+
+std::vector<Step> plan(std::string_view text) {
+  std::vector<Step> steps;
+  for (char c : text) {
+    if (c == 'R') {
+      steps.push_back(Step{Step::Kind::right, {}});
+    } else if (c == 'W') {
+      steps.push_back(Step{Step::Kind::wrong, {}});
+    } else if (c == '.') {
+      steps.push_back(Step{Step::Kind::wait, {}});
+    } else {
+      steps.push_back(key(std::string(1, c)));
+    }
+  }
+  return steps;
+}
+
+void ChildHost::note(std::span<const std::uint8_t> memory) {
+  Message m = read_bubble(memory);
+  const bool same = messages.empty() ? m.text.empty()
+                                     : (messages.back().text == m.text &&
+                                        messages.back().column == m.column);
+  if (same) return;
+  m.screen.assign(memory.begin(), memory.end());
+  messages.push_back(std::move(m));
+}
+
+void ChildHost::present(const platform::ScreenView& screen) { note(screen.memory); }
+
+void ChildHost::poll_input(platform::Pc& pc) {
+  note(pc.display());
+  // Reading a key looks for it twice (is one ready? then take it): the
+  // look right after a key was typed finds that key still waiting.
+  if (just_typed_) {
+    just_typed_ = false;
+    return;
+  }
+  if (activity_ == nullptr || next_ >= steps_.size()) return;
+  // The activity waits for a key inside WAIT_KEY (which empties `key`
+  // first) or at the banner; any other wait is a pause.
+  const bool at_banner = banner_shown(pc.display());
+  if (!activity_->key.empty() && !at_banner) return;
+
+  if (steps_[next_].kind == Step::Kind::wait) {
+    if (!wait_until_ns_) wait_until_ns_ = pc.now_ns() + static_cast<std::uint64_t>(10e9 / platform::kTickHz);
+    if (pc.now_ns() < *wait_until_ns_) return;
+    wait_until_ns_.reset();
+    ++next_;
+    if (next_ >= steps_.size()) return;
+  }
+  const Step& step = steps_[next_++];
+  std::string k = step.key;
+  if (step.kind != Step::Kind::key) {
+    int power = 1;
+    for (int i = 0; i < column_in_problem_; ++i) power *= 10;
+    const int right = activity_->numbers[1] / power % 10;
+    const int digit = step.kind == Step::Kind::right ? right : (right + 1) % 10;
+    k = std::string(1, static_cast<char>('0' + digit));
+    ++column_in_problem_;
+  }
+  if (at_banner) column_in_problem_ = 0;
+  const auto code = platform::key_for_char(k[0]);
+  pc.push_key(code ? *code : platform::Key{static_cast<std::uint8_t>(k[0]), 0});
+  just_typed_ = true;
+  key_screens.emplace_back(pc.display().begin(), pc.display().end());
+  typed.push_back(k);
+  key_numbers.push_back(activity_->numbers);
+}
+
+// ---- Problems --------------------------------------------------------------------
+
+void set_problem(Activity& activity, int digit_count, Problem problem) {
+  activity.digit_count = digit_count;
+  activity.numbers[1] = problem.minuend - problem.subtrahend;
+  activity.numbers[2] = problem.subtrahend;
+  activity.numbers[3] = problem.minuend;
+  for (int i = 1; i <= 3; ++i) activity.number_texts[i] = std::to_string(activity.numbers[i]);
+  // Borrows of the written subtraction, column by column from the right.
+  int borrow = 0;
+  int m = problem.minuend;
+  int s = problem.subtrahend;
+  activity.borrow_marks[static_cast<std::size_t>(digit_count) + 1].clear();
+  for (int c = digit_count; c >= 1; --c) {
+    const int md = m % 10;
+    const int sd = s % 10;
+    const int next = (md - borrow < sd) ? 1 : 0;
+    activity.borrow_marks[static_cast<std::size_t>(c)] = std::to_string(next);
+    activity.minuend_digits[static_cast<std::size_t>(c)] = md;
+    borrow = next;
+    m /= 10;
+    s /= 10;
+  }
+}
+
+// ---- Runs ------------------------------------------------------------------------
+
+LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds) {
+  if (out_dat) dir.write("out.dat", *out_dat);
+  platform::Options options = platform::Options::headless_virtual();
+  options.directory = dir.path();
+  options.start_seconds = start_seconds;
+  auto host = std::make_unique<ChildHost>(std::move(steps));
+  child = host.get();
+  pc = std::make_unique<platform::Pc>(options, "gapz", std::move(host));
+  services = std::make_unique<Services>(*pc, errors);
+  activity = std::make_unique<Activity>(*services);
+  child->attach(activity.get());
+}
+
+int LessonRun::run_program() {
+  try {
+    activity->START_ACTIVITY();
+  } catch (const platform::ProgramExit& e) {
+    return e.status;
+  }
+}
+
+std::optional<int> LessonRun::work(int digit_count, Problem problem, bool borrowing) {
+  try {
+    Services& rt = *services;
+    Activity& a = *activity;
+    rt.screen_graphics();
+    rt.width(40);
+    rt.cls();
+    rt.color(0, 0);
+    for (int i = 1; i <= 4; ++i) a.praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+    a.PREPARE_SCREEN();
+    rt.locate(3, 5);
+    rt.print("Gapzo");
+    a.DRAW_TITLE_FRAME();
+    a.clear_row = 6;
+    a.CLEAR_FROM_ROW();
+    a.DRAW_SCORE_BOX();
+    // The lesson's last key was the answer to the borrowing question.
+    a.key = borrowing ? "y" : "n";
+    a.borrowing_answer = a.key;
+    set_problem(a, digit_count, problem);
+    if (borrowing) {
+      a.WORK_BORROWING_PROBLEM();
+    } else {
+      a.WORK_PLAIN_PROBLEM();
+    }
+  } catch (const platform::ProgramExit& e) {
+    return e.status;
+  }
+  return std::nullopt;
+}
+
+Screen LessonRun::screen() const {
+  const auto memory = pc->display();
+  return Screen(memory.begin(), memory.end());
+}
+
+std::vector<std::string> LessonRun::message_texts() const {
+  std::vector<std::string> texts;
+  for (const Message& m : child->messages) texts.push_back(m.text);
+  return texts;
+}
+
+// ---- Golden screens ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kPalette0[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
+
+std::string write_png(const fs::path& path, const Screen& screen) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return "cannot create " + path.string();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return "libpng failed writing " + path.string();
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, 320, 200, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[4];
+  for (int i = 0; i < 4; ++i) {
+    palette[i].red = static_cast<png_byte>(kPalette0[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kPalette0[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kPalette0[i]);
+  }
+  png_set_PLTE(png, info, palette, 4);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  std::vector<png_byte> row(80);
+  for (int y = 0; y < 200; ++y) {
+    // Display memory rows are already four pixels a byte, leftmost first.
+    const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192);
+    for (std::size_t i = 0; i < 80; ++i) row[i] = screen[offset + i];
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  return {};
+}
+
+std::optional<Screen> read_png(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Screen screen(platform::kDisplayBytes, 0);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return std::nullopt;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != 320 || png_get_image_height(png, info) != 200 ||
+      png_get_bit_depth(png, info) != 2 || png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return std::nullopt;
+  }
+  std::vector<png_byte> row(80);
+  for (int y = 0; y < 200; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192);
+    for (std::size_t i = 0; i < 80; ++i) screen[offset + i] = row[i];
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return screen;
+}
+
+}  // namespace
+
+::testing::AssertionResult matches_golden(const Screen& screen, const std::string& name) {
+  const fs::path golden = fs::path(ZUB_GAPZ_GOLDEN_DIR) / (name + ".png");
+  const char* update = std::getenv("ZUB_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    const std::string error = write_png(golden, screen);
+    if (!error.empty()) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess() << "golden " << golden << " written";
+  }
+  const std::optional<Screen> expected = read_png(golden);
+  if (!expected) return ::testing::AssertionFailure() << "no readable golden " << golden;
+  int differing = 0;
+  int first_x = -1;
+  int first_y = -1;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (pixel(screen, x, y) != pixel(*expected, x, y)) {
+        if (differing++ == 0) {
+          first_x = x;
+          first_y = y;
+        }
+      }
+    }
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  const fs::path actual = fs::current_path() / (name + ".actual.png");
+  write_png(actual, screen);
+  return ::testing::AssertionFailure() << differing << " pixels differ from " << golden
+                                       << ", the first at (" << first_x << ", " << first_y
+                                       << "); the screen is in " << actual;
+}
+
+}  // namespace zub::gapz::testing
