@@ -552,6 +552,8 @@ def logo():
         for xx in range(220):
             if shape.px[yy][xx]:
                 c.set(xx, yy, RED)
+    # the lettering with its extrusion, before the separator lines cut into it
+    union = [[c.px[yy][xx] != 0 or shape.px[yy][xx] != 0 for xx in range(220)] for yy in range(53)]
     # black line between face and extrusion, green sparkle on the face
     for yy in range(52, -1, -1):
         for xx in range(219, -1, -1):
@@ -560,6 +562,12 @@ def logo():
     for (a, b) in ((44, 4), (86, 4), (128, 4), (174, 4)):
         c.hline(a, a + 4, b, BROWN)
         c.hline(a, a + 1, b + 1, BROWN)
+    # a green rim round the lettering and its extrusion
+    for yy in range(53):
+        for xx in range(220):
+            if not union[yy][xx] and any(0 <= yy + dy < 53 and 0 <= xx + dx < 220 and union[yy + dy][xx + dx]
+                                         for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                c.px[yy][xx] = GREEN
     # tagline
     text_centred(c, 118, 44, "Old Zuber's Number Garage", GREEN)
     # stars

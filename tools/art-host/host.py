@@ -261,7 +261,7 @@ def head(f, cap=True, eyes='open', wink=False, mouth='smile', ears=True):
     # nose
     L = f.layer()
     if f.s >= 0.95:
-        L.ellipse(0, 36, 5.5, 4.8, BROWN)
+        L.ellipse(0, 37, 5.3, 4.4, BROWN)
     else:
         L.ellipse(0, 37, 4.4, 4.2, BROWN)
     L.done()
