@@ -601,17 +601,20 @@ def main():
             path = os.path.join('pictures', name + '.png')
             write_png(os.path.join(args.out, path), picture_sheet(name, pics[name]), SHEET)
             entries.append(('Picture ' + name, path))
-    for k, (name, caption, screen) in enumerate(scenes(pics)):
-        path = os.path.join('scenes', '%02d_%s.png' % (k + 1, name))
+    frames = 0
+    for name, caption, screen in scenes(pics):
+        frames += 1
+        k = frames - 1
+        path = os.path.join('scenes', '%02d_%s.png' % (frames, name))
         write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
         entries.append((caption, path))
         if name == 'cert_3_print':
             path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
             write_png(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
             entries.append(('The print certificate as printer dots (two dots a pixel)', path))
-    base = len(entries)
-    for k, (name, caption, screen) in enumerate(gapz_frames(os.path.join(ROOT, 'assets', 'gapz'))):
-        path = os.path.join('scenes', '%02d_%s.png' % (base + k + 1, name))
+    for name, caption, screen in gapz_frames(os.path.join(ROOT, 'assets', 'gapz')):
+        frames += 1
+        path = os.path.join('scenes', '%02d_%s.png' % (frames, name))
         write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
         entries.append((caption, path))
     with open(os.path.join(args.out, 'index.html'), 'w') as f:
