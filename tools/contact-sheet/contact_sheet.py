@@ -443,7 +443,10 @@ def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(12,
             for t, x, y in page:
                 p.font_text(font, t, balloon_x(len(t)) if x is None else x, y, 0, 'xor')
             yield 'greet_4_page%d' % (n + 1), 'Greeting: balloon page %d' % (n + 1), p
-        g = s.copy()
+        g = Screen(pics['zub_hse'])
+        g.draw(doors[4], 144, 53)
+        g.mask(fm, fig, 72, 34)
+        g.mask(b2, b1, 0, 10)
         for t, x, y in (("Goodbye,", 24, 17), (first, None, 26), (last, None, 34), ("Come See", 24, 42),
                         ("Me Again", 24, 50), ("Soon!!", 32, 58)):
             g.font_text(font, t, balloon_x(len(t)) if x is None else x, y, 0, 'xor')
