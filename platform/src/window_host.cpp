@@ -51,9 +51,11 @@ constexpr int kAudioRate = 48000;
 // The sound device is kept this far behind the emulated clock: enough to
 // ride over the gaps between the program's waits, short enough not to lag.
 constexpr std::uint64_t kAudioLeadNs = 40'000'000;
-// More than this queued means the emulated clock ran ahead (a virtual
-// clock, or a stall): the oldest samples are dropped.
-constexpr std::uint64_t kAudioMaxQueueNs = 150'000'000;
+// Beyond twice the lead, silence is dropped to bring the queue back to the
+// lead (the device's clock drifts from the host's, or it stalled).  Sound is
+// dropped only beyond this, when the emulated clock runs far ahead of the
+// device (a virtual clock).
+constexpr std::uint64_t kAudioMaxQueueNs = 500'000'000;
 // While a note sounds, the queue is topped up at least this often.
 constexpr auto kAudioSlice = std::chrono::milliseconds(10);
 
@@ -610,8 +612,10 @@ void WindowHost::pump_audio(Clock::time_point now) {
   }
   std::size_t skip = 0;
   const std::uint64_t new_bytes = 2ULL * samples_.size();
-  if (queued + new_bytes > max_bytes) {
-    skip = static_cast<std::size_t>(std::min<std::uint64_t>((queued + new_bytes - lead_bytes) / 2, samples_.size()));
+  const bool silent = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 0; });
+  if ((silent && queued + new_bytes > 2 * lead_bytes) || queued + new_bytes > max_bytes) {
+    skip = static_cast<std::size_t>(
+        std::min<std::uint64_t>((queued + new_bytes - std::min(queued + new_bytes, lead_bytes)) / 2, samples_.size()));
   }
   if (skip < samples_.size()) {
     SDL_QueueAudio(id, samples_.data() + skip, static_cast<Uint32>(2 * (samples_.size() - skip)));

@@ -1,0 +1,608 @@
+// The window back end for real: a virtual X server (Xvfb), the demo program
+// on it, keys typed with xdotool, and screenshots of the screen.  Skipped
+// when Xvfb is not installed.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../temp_dir.h"
+
+#ifndef ZUB_WINDOW_DEMO
+#error "ZUB_WINDOW_DEMO must name the window demo program"
+#endif
+
+extern char** environ;
+
+namespace zub::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 1024;
+constexpr std::uint32_t kGreen = 0x00AA00;
+constexpr std::uint32_t kRed = 0xAA0000;
+constexpr std::uint32_t kBrown = 0xAA5500;
+constexpr std::uint32_t kBlue = 0x0000AA;
+
+std::optional<std::string> find_in_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const fs::path p = fs::path(dir) / name;
+    if (::access(p.c_str(), X_OK) == 0) return p.string();
+  }
+  return std::nullopt;
+}
+
+using Env = std::map<std::string, std::string>;
+
+Env environment_with(const Env& changes) {
+  Env env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& [k, v] : changes) {
+    if (v.empty()) {
+      env.erase(k);
+    } else {
+      env[k] = v;
+    }
+  }
+  return env;
+}
+
+// A started process; killed and reaped when it goes out of scope unless it
+// was waited for.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const Env& env, const fs::path& cwd, const fs::path& out,
+          int keep_fd = -1) {
+    std::vector<std::string> env_strings;
+    for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& a : args) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    (void)keep_fd;  // inherited as it is (no close-on-exec)
+    if (posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // The exit status, or nullopt when the process did not end in time (or
+  // ended by a signal: -signal).
+  std::optional<int> wait(std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs a tool to its end; its standard output.
+std::string run_tool(const std::vector<std::string>& argv, const Env& env, const fs::path& dir) {
+  const fs::path out = dir / "tool.out";
+  std::error_code ec;
+  fs::remove(out, ec);
+  Process p(argv, env, dir, out);
+  if (!p.started() || !p.wait(20s)) return {};
+  std::ifstream in(out);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+};
+
+// A binary PPM (P6, maxval 255).
+std::optional<Image> read_ppm(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int w = 0;
+  int h = 0;
+  int maxval = 0;
+  if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
+  in.get();
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+  Image img{w, h, {}};
+  img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (std::size_t i = 0; i < img.pixels.size(); ++i) {
+    img.pixels[i] = (std::uint32_t{bytes[3 * i]} << 16) | (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
+  }
+  return img;
+}
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+// The smallest rectangle holding every pixel that is not black.
+Rect picture_box(const Image& img) {
+  int x0 = img.width;
+  int y0 = img.height;
+  int x1 = -1;
+  int y1 = -1;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      if (img.at(x, y) != 0) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// One Xvfb for the whole suite.
+class Xvfb {
+ public:
+  static Xvfb& get() {
+    static Xvfb server;
+    return server;
+  }
+  bool available() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  Xvfb() {
+    const auto xvfb = find_in_path("Xvfb");
+    if (!xvfb) return;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      problem_ = "pipe failed";
+      return;
+    }
+    // Xvfb picks a free display and writes its number to the pipe.
+    const Env env = environment_with({});
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-br",
+                                 "-nolisten", "tcp"},
+        env, dir_.path(), dir_.path() / "xvfb.log", fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 10000) > 0) {
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      problem_ = "Xvfb did not start (see " + (dir_.path() / "xvfb.log").string() + ")";
+      return;
+    }
+    display_ = ":" + number;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<Process> server_;
+  std::string display_;
+  std::string problem_;
+};
+
+class WindowBackEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Xvfb& x = Xvfb::get();
+    if (!x.available()) {
+      if (x.problem().empty()) GTEST_SKIP() << "Xvfb is not installed";
+      FAIL() << x.problem();
+    }
+    xdotool = find_in_path("xdotool").value_or("");
+    import = find_in_path("import").value_or("");
+    ASSERT_FALSE(xdotool.empty()) << "xdotool is missing (Debian package xdotool)";
+    ASSERT_FALSE(import.empty()) << "import is missing (Debian package imagemagick)";
+    tools_env = environment_with({{"DISPLAY", x.display()}});
+    fs::create_symlink(ZUB_WINDOW_DEMO, dir.path() / "window_demo");
+  }
+
+  // Starts the demo in the test directory; it sounds into audio.raw.
+  void start_demo() {
+    const Env env = environment_with({{"DISPLAY", Xvfb::get().display()},
+                                      {"ZUB_VIDEO", "window"},
+                                      {"ZUB_CLOCK", "real"},
+                                      {"ZUB_KEYS", ""},
+                                      {"ZUB_CAPTURE", ""},
+                                      {"ZUB_AUDIO_OUT", ""},
+                                      {"ZUB_SESSION", ""},
+                                      {"ZUB_WINDOW_GEOMETRY", ""},
+                                      {"ZUB_WINDOW_RETURN", ""},
+                                      {"SDL_AUDIODRIVER", "disk"},
+                                      {"SDL_DISKAUDIOFILE", (dir.path() / "audio.raw").string()}});
+    demo = std::make_unique<Process>(std::vector<std::string>{(dir.path() / "window_demo").string()}, env, dir.path(),
+                                     dir.path() / "demo.out");
+    ASSERT_TRUE(demo->started());
+  }
+
+  std::string tool(std::vector<std::string> argv) {
+    return run_tool(argv, tools_env, dir.path());
+  }
+
+  // The visible demo windows (ids).
+  std::vector<std::string> windows() {
+    std::istringstream in(tool({xdotool, "search", "--onlyvisible", "--name", "window_demo"}));
+    std::vector<std::string> ids;
+    std::string id;
+    while (in >> id) ids.push_back(id);
+    return ids;
+  }
+
+  // Waits until exactly `count` demo windows are visible; the last one.
+  std::string wait_for_window(std::size_t count = 1) {
+    const auto give_up = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < give_up) {
+      const auto ids = windows();
+      if (ids.size() == count) return ids.back();
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  Rect geometry(const std::string& id) {
+    std::istringstream in(tool({xdotool, "getwindowgeometry", "--shell", id}));
+    std::map<std::string, int> v;
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto eq = line.find('=');
+      if (eq != std::string::npos) v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+  }
+
+  std::optional<Image> screenshot() {
+    const fs::path shot = dir.path() / "shot.ppm";
+    std::error_code ec;
+    fs::remove(shot, ec);
+    tool({import, "-window", "root", "-depth", "8", "ppm:" + shot.string()});
+    return read_ppm(shot);
+  }
+
+  // Waits until the screen shows the test card inside `area` with the
+  // given size; the last screenshot.
+  std::optional<Image> wait_for_picture(const Rect& area, int w, int h) {
+    std::optional<Image> img;
+    const auto give_up = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < give_up) {
+      img = screenshot();
+      if (img) {
+        const Rect box = picture_box(*img);
+        if (box.w == w && box.h == h && box.x >= area.x && box.y >= area.y) return img;
+      }
+      std::this_thread::sleep_for(150ms);
+    }
+    return img;
+  }
+
+  std::vector<std::string> key_log() {
+    std::ifstream in(dir.path() / "window_demo_keys.txt");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+
+  std::vector<std::string> wait_for_keys(std::size_t count) {
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    auto lines = key_log();
+    while (lines.size() < count && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(50ms);
+      lines = key_log();
+    }
+    return lines;
+  }
+
+  TempDir dir;
+  std::string xdotool;
+  std::string import;
+  Env tools_env;
+  std::unique_ptr<Process> demo;
+};
+
+// The test card: bands of colours 1, 2, 3 and 0 (palette 0, blue background)
+// over the 320 pixels, a one-pixel checkerboard of colours 3 and 0 at
+// x 144..175, y 0..15.  At a large enough size the checkerboard must show
+// whole-factor enlarged pixels: most screen pixels carry one of its two
+// colours exactly.
+void expect_test_card(const Image& img, const Rect& box, bool crisp) {
+  const int mid = box.y + box.h / 2;
+  const std::array<std::uint32_t, 4> bands{kGreen, kRed, kBrown, kBlue};
+  for (int i = 0; i < 4; ++i) {
+    const int x = box.x + box.w * (2 * i + 1) / 8;
+    EXPECT_EQ(img.at(x, mid), bands[static_cast<std::size_t>(i)]) << "band " << i << " at x " << x;
+  }
+  if (!crisp) return;
+  // A plain smooth enlargement from 320x200 would blend nearly all of them.
+  int pure = 0;
+  int total = 0;
+  const double sx = box.w / 320.0;
+  const double sy = box.h / 200.0;
+  for (int y = static_cast<int>(std::ceil(box.y + 1 * sy)); y < box.y + static_cast<int>(15 * sy); ++y) {
+    for (int x = static_cast<int>(std::ceil(box.x + 145 * sx)); x < box.x + static_cast<int>(175 * sx); ++x) {
+      const std::uint32_t c = img.at(x, y);
+      pure += (c == kBrown || c == kBlue) ? 1 : 0;
+      ++total;
+    }
+  }
+  ASSERT_GT(total, 0);
+  EXPECT_GT(pure * 100 / total, 55) << pure << " of " << total << " checkerboard pixels are unblended";
+  // And both colours are there, alternating pixel by pixel in the source.
+  const int cy = box.y + static_cast<int>(8.5 * sy);
+  EXPECT_NE(img.at(box.x + static_cast<int>(150.5 * sx), cy), img.at(box.x + static_cast<int>(151.5 * sx), cy));
+}
+
+TEST_F(WindowBackEnd, ShowsTheScreenIn4To3CgaColoursLetterboxedInBlack) {
+  start_demo();
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  const Rect win = geometry(id);
+  EXPECT_EQ(win.w, 960);
+  EXPECT_EQ(win.h, 720);
+
+  // Default size: the picture fills the 4:3 window exactly.
+  auto img = wait_for_picture(win, 960, 720);
+  ASSERT_TRUE(img);
+  Rect box = picture_box(*img);
+  EXPECT_EQ(box.x, win.x);
+  EXPECT_EQ(box.y, win.y);
+  ASSERT_EQ(box.w, 960);
+  ASSERT_EQ(box.h, 720);
+  expect_test_card(*img, box, true);
+
+  // A wide window: a 4:3 picture, centred, with black bars at the sides.
+  tool({xdotool, "windowsize", "--sync", id, "1100", "500"});
+  img = wait_for_picture(win, 666, 500);
+  ASSERT_TRUE(img);
+  box = picture_box(*img);
+  const Rect wide = geometry(id);
+  ASSERT_EQ(wide.w, 1100);
+  EXPECT_NEAR(box.w, 500 * 4 / 3, 1);
+  EXPECT_EQ(box.h, 500);
+  EXPECT_EQ(box.y, wide.y);
+  EXPECT_NEAR(box.x - wide.x, (1100 - box.w) / 2, 1) << "the picture is centred";
+  expect_test_card(*img, box, false);
+
+  // A tall window: bars above and below.
+  tool({xdotool, "windowsize", "--sync", id, "600", "900"});
+  img = wait_for_picture(win, 600, 450);
+  ASSERT_TRUE(img);
+  box = picture_box(*img);
+  const Rect tall = geometry(id);
+  EXPECT_EQ(box.w, 600);
+  EXPECT_EQ(box.h, 450);
+  EXPECT_NEAR(box.y - tall.y, (900 - 450) / 2, 1);
+  expect_test_card(*img, box, false);
+
+  tool({xdotool, "key", "--window", id, "Escape"});
+  EXPECT_EQ(demo->wait(10s), 0);
+}
+
+TEST_F(WindowBackEnd, TypedKeysArriveAsBiosKeys) {
+  start_demo();
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  tool({xdotool, "windowfocus", "--sync", id});
+  tool({xdotool, "type", "--delay", "40", "aZ3! "});
+  tool({xdotool, "key", "--delay", "40", "Return", "BackSpace", "Up", "Left", "F1", "F10", "shift+Tab", "ctrl+c",
+        "ctrl+a", "KP_Home", "Num_Lock", "KP_7", "Num_Lock", "Escape"});
+  const auto log = wait_for_keys(17);
+  const std::vector<std::string> expected{
+      "97 30",   // a
+      "90 44",   // Z (shifted)
+      "51 4",    // 3
+      "33 2",    // ! (Shift-1)
+      "32 57",   // Space
+      "13 28",   // Enter
+      "8 14",    // Backspace
+      "0 72",    // Up
+      "0 75",    // Left
+      "0 59",    // F1
+      "0 68",    // F10
+      "0 15",    // Shift-Tab
+      "3 46",    // Ctrl-C
+      "1 30",    // Ctrl-A
+      "0 71",    // keypad 7 with Num Lock off: Home
+      "55 71",   // keypad 7 with Num Lock on: the digit with the keypad's scan code
+      "27 1",    // Esc
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(demo->wait(10s), 0);
+}
+
+// Frequency and length of the loud stretches of a mono 16-bit recording.
+struct Note {
+  double start_ms;
+  double length_ms;
+  double hz;
+};
+
+std::vector<Note> notes_in(const fs::path& raw, int rate) {
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> s;
+  std::int16_t v = 0;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  std::vector<Note> notes;
+  std::size_t start = 0;
+  std::size_t loud = 0;
+  bool on = false;
+  int crossings = 0;
+  double first = 0;
+  double last = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (std::abs(int{s[i]}) > 3000) {
+      if (!on) {
+        on = true;
+        start = i;
+        crossings = 0;
+      }
+      loud = i;
+    }
+    if (on && s[i - 1] < 0 && s[i] >= 0) {
+      const double t = static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]);
+      if (crossings == 0) first = t;
+      last = t;
+      ++crossings;
+    }
+    if (on && i - loud > static_cast<std::size_t>(rate / 100)) {
+      on = false;
+      notes.push_back({static_cast<double>(start) * 1000.0 / rate, static_cast<double>(loud - start) * 1000.0 / rate,
+                       crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0});
+    }
+  }
+  return notes;
+}
+
+TEST_F(WindowBackEnd, ANoteSoundsThroughTheSoundDevice) {
+  // SDL's file sound driver plays in real time into audio.raw.
+  start_demo();
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  // A first key, so that the program is waiting for the next one when the
+  // note's key comes.
+  tool({xdotool, "key", "--window", id, "x"});
+  ASSERT_EQ(wait_for_keys(1).size(), 1u);
+  std::this_thread::sleep_for(200ms);
+  tool({xdotool, "key", "--window", id, "s"});
+  ASSERT_EQ(wait_for_keys(2).size(), 2u);
+  std::this_thread::sleep_for(700ms);  // the note lasts about 250 ms
+  tool({xdotool, "key", "--window", id, "Escape"});
+  ASSERT_EQ(demo->wait(10s), 0);
+  const auto notes = notes_in(dir.path() / "audio.raw", 48000);
+  ASSERT_EQ(notes.size(), 1u) << "one unbroken note";
+  // PLAY_NOTE (9, 4, 100): divisor 2711 for 100 delay units of 501 turns.
+  EXPECT_NEAR(notes[0].hz, 1193180.0 / 2711, 1.0);
+  EXPECT_NEAR(notes[0].length_ms, 100 * 501 * 4990 / 1e6, 15.0);
+}
+
+TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {
+  start_demo();
+  const std::string parent = wait_for_window();
+  ASSERT_FALSE(parent.empty()) << "no window appeared";
+  tool({xdotool, "windowmove", "--sync", parent, "100", "80"});
+  tool({xdotool, "windowsize", "--sync", parent, "800", "600"});
+  const Rect placed = geometry(parent);
+  tool({xdotool, "key", "--window", parent, "c"});
+
+  // One window on the screen: the child's, where the parent's was.
+  std::string child;
+  const auto give_up = std::chrono::steady_clock::now() + 15s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    const auto ids = windows();
+    if (ids.size() == 1 && ids[0] != parent) {
+      child = ids[0];
+      break;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(child.empty()) << "the child's window did not replace the parent's";
+  const Rect c = geometry(child);
+  EXPECT_EQ(c.x, placed.x);
+  EXPECT_EQ(c.y, placed.y);
+  EXPECT_EQ(c.w, placed.w);
+  EXPECT_EQ(c.h, placed.h);
+  ASSERT_TRUE(wait_for_picture(c, 800, 600));
+
+  // The child moves its window and ends; the parent comes back there.
+  tool({xdotool, "windowmove", "--sync", child, "200", "150"});
+  tool({xdotool, "windowsize", "--sync", child, "640", "480"});
+  tool({xdotool, "key", "--window", child, "x", "Escape"});
+  const auto until = std::chrono::steady_clock::now() + 15s;
+  while (windows() != std::vector<std::string>{parent} && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(windows(), std::vector<std::string>{parent}) << "keys: " << ::testing::PrintToString(key_log());
+  std::this_thread::sleep_for(300ms);
+  const Rect back = geometry(parent);
+  EXPECT_EQ(back.x, 200);
+  EXPECT_EQ(back.y, 150);
+  EXPECT_EQ(back.w, 640);
+  EXPECT_EQ(back.h, 480);
+  ASSERT_TRUE(wait_for_picture(back, 640, 480));
+
+  tool({xdotool, "key", "--window", parent, "y", "Escape"});
+  EXPECT_EQ(demo->wait(10s), 0);
+  // Keys went to whichever program had the screen.
+  EXPECT_EQ(key_log(), (std::vector<std::string>{"99 46", "120 45", "27 1", "121 21", "27 1"}));
+}
+
+TEST_F(WindowBackEnd, CtrlBreakEndsTheProgramCleanly) {
+  start_demo();
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  tool({xdotool, "key", "--window", id, "ctrl+Pause"});
+  EXPECT_EQ(demo->wait(10s), 0);
+  EXPECT_EQ(key_log(), std::vector<std::string>{}) << "the break is not a key";
+  EXPECT_TRUE(windows().empty());
+}
+
+}  // namespace
+}  // namespace zub::platform
