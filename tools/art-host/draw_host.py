@@ -735,13 +735,11 @@ def thought_bubble():
         cov.ellipse(cx, cy, r, r, 1)
     img = Canvas(w, h)
     in1 = inner(cov, 1)
-    in3 = inner(cov, 3)
-    in4 = inner(cov, 4)
     for y in range(h):
         for x in range(w):
             if in1.px[y][x]:
-                img.px[y][x] = RED if in3.px[y][x] and not in4.px[y][x] else BROWN
-    text_centred(img, 25, 10, "Hmm...", BLACK)
+                img.px[y][x] = BROWN
+    text_centred(img, 26, 10, "Hmm...", BLACK)
     return img, cov
 
 
