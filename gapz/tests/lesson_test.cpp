@@ -123,6 +123,54 @@ TEST(Lesson, BannerPlaysItsChime) {
   EXPECT_NEAR(static_cast<double>(notes[1].time_ns - notes[0].time_ns) / 1e9, 1.0 / 15, 0.002);
 }
 
+// ---- Worked examples in whole lessons ---------------------------------------------------
+//
+// The first problem follows from the random seed, which START_ACTIVITY takes
+// from the clock: these start times give the worked examples.
+
+struct Seeded {
+  const char* name;
+  const char* keys;
+  std::uint32_t start_seconds;
+  int minuend, subtrahend;
+  std::vector<std::pair<std::string, int>> messages;  // text and first column
+  const char* in_dat;
+};
+
+void PrintTo(const Seeded& s, std::ostream* os) { *os << s.name; }
+
+class WorkedInALesson : public ::testing::TestWithParam<Seeded> {};
+
+TEST_P(WorkedInALesson, ExplainsEachWrongColumn) {
+  const Seeded& e = GetParam();
+  LessonRun run(plan(e.keys), "Ann\r\nLee\r\n1\r\n", e.start_seconds);
+  EXPECT_EQ(run.run_program(), 0) << run.errors.str();
+  ASSERT_GE(run.child->key_numbers.size(), 3u);
+  ASSERT_EQ(run.child->key_numbers[2][3], e.minuend) << "the start time no longer gives the example";
+  ASSERT_EQ(run.child->key_numbers[2][2], e.subtrahend);
+  std::vector<std::pair<std::string, int>> shown;
+  for (const auto& m : run.child->messages) {
+    if (!m.text.empty()) shown.emplace_back(m.text, m.column);
+  }
+  EXPECT_EQ(shown, e.messages);
+  EXPECT_EQ(run.dir.read("in.dat"), e.in_dat);
+}
+
+const Seeded kSeeded[] = {
+    {"Plain57minus23", "2n" "WW\x1b", 29909, 57, 23,
+     {{"Subtract the 1's.", 12}, {"7 - 3 = 4", 15}, {"Subtract the 10's.", 11}, {"50 - 20 = 30", 14}},
+     " 0 \r\n 2 \r\n"},
+    {"Borrow52minus17", "2y" "WW\x1b", 29047, 52, 17,
+     {{"Borrow 10.", 15}, {"Now subtract!", 14}, {"12 - 7 = 5", 15}, {"Subtract the 10's.", 11},
+      {"40 - 10 = 30", 15}},
+     " 0 \r\n 2 \r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, WorkedInALesson, ::testing::ValuesIn(kSeeded),
+                         [](const ::testing::TestParamInfo<Seeded>& p) {
+                           return std::string(p.param.name);
+                         });
+
 // ---- out.dat ----------------------------------------------------------------------------
 
 TEST(Start, NameIsTheFirstItemOfOutDat) {
