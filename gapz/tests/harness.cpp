@@ -375,7 +375,9 @@ std::optional<Screen> read_png(const fs::path& path) {
   write_png(actual, screen);
   return ::testing::AssertionFailure() << differing << " pixels differ from " << golden
                                        << ", the first at (" << first_x << ", " << first_y
-                                       << "); the screen is in " << actual;
+                                       << "); the screen is in " << actual
+                                       << ". After a change of the artwork, write the goldens"
+                                          " again with ZUB_UPDATE_GOLDEN=1 and look at them.";
 }
 
 }  // namespace zub::gapz::testing
