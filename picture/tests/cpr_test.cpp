@@ -242,7 +242,7 @@ struct HeadCase {
   Bytes expected_start;
 };
 
-TEST(Compress, ChoosesRunsAndLiteralHeadersAsSpecified) {
+TEST(Compress, ChoosesRunsAndLiteralHeaders) {
   const Bytes seven{1, 2, 3, 4, 5, 6, 7};
   const Bytes twenty{21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
   const std::vector<HeadCase> cases = {
