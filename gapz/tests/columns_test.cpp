@@ -214,6 +214,26 @@ TEST(Board, BorrowPrefixDoesNotCarryIntoTheNextProblem) {
   EXPECT_EQ(shown(run)[1], (Shown{"3 - 2 = 1", 16}));
 }
 
+TEST(Board, BorrowOfAHundredStandsAloneInTheBubble) {
+  // "Give me four!" is wider than "Borrow 100."; none of its letters may
+  // stay beside the announcement.
+  LessonRun run(plan("RRR"));
+  ASSERT_EQ(run.work(3, {613, 152}, true,
+                     [](Activity& a) {
+                       for (int i = 1; i <= 4; ++i) a.praise_texts[i] = "Give me four!";
+                     }),
+            std::nullopt);
+  std::vector<Shown> expected = {{"Subtract the 1's.", 12}, {"Give me four!", 14},
+                                 {"Borrow 100.", 15},      {"Now the 10's!", 14},
+                                 {"Give me four!", 14},    {"How many 100's?", 13},
+                                 {"Give me four!", 14}};
+  std::vector<Shown> seen;
+  for (const auto& m : run.child->messages) {
+    if (!m.text.empty()) seen.push_back(Shown{m.text, m.column});
+  }
+  EXPECT_EQ(seen, expected);
+}
+
 // ---- The host ------------------------------------------------------------------------------
 
 // Pixels of the screen rectangle at (x, y), 46 x 51, that are not black.

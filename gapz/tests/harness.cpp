@@ -232,7 +232,8 @@ int LessonRun::run_program() {
   }
 }
 
-std::optional<int> LessonRun::work(int digit_count, Problem problem, bool borrowing) {
+std::optional<int> LessonRun::work(int digit_count, Problem problem, bool borrowing,
+                                   const std::function<void(Activity&)>& prepare) {
   try {
     Services& rt = *services;
     Activity& a = *activity;
@@ -252,6 +253,7 @@ std::optional<int> LessonRun::work(int digit_count, Problem problem, bool borrow
     a.key = borrowing ? "y" : "n";
     a.borrowing_answer = a.key;
     set_problem(a, digit_count, problem);
+    if (prepare) prepare(a);
     if (borrowing) {
       a.WORK_BORROWING_PROBLEM();
     } else {

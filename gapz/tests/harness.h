@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -121,7 +122,9 @@ class LessonRun {
   // Screen, list and lesson screen as the lesson sets them up, then the
   // problem in place and one WORK_PLAIN_PROBLEM or WORK_BORROWING_PROBLEM.
   // The exit status when the program ended, else nullopt.
-  std::optional<int> work(int digit_count, Problem problem, bool borrowing);
+  // `prepare` runs just before the problem is worked.
+  std::optional<int> work(int digit_count, Problem problem, bool borrowing,
+                          const std::function<void(Activity&)>& prepare = {});
 
   TempDir dir;
   ChildHost* child = nullptr;  // owned by the Pc
