@@ -323,6 +323,10 @@ WindowHost::~WindowHost() {
   window_.reset();
   audio_.reset();
   audio_system_.reset();
+  video_.reset();
+  // The last user of SDL lets it release what it holds beyond the
+  // subsystems (its connection to the session bus, for one).
+  if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 bool WindowHost::open(const std::string& title) {

@@ -226,7 +226,10 @@ class Xvfb {
     server_ = std::make_unique<Process>(
         std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                  std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-br",
-                                 "-nolisten", "tcp"},
+                                 "-nolisten", "tcp",
+                                 // No key repeat, even when a busy machine
+                                 // holds a typed key down for long.
+                                 "-ardelay", "60000"},
         env, dir_.path(), dir_.path() / "xvfb.log", fds[1]);
     ::close(fds[1]);
     std::string number;
@@ -268,7 +271,14 @@ class WindowBackEnd : public ::testing::Test {
 
   // Starts the demo in the test directory; it sounds into audio.raw.
   void start_demo() {
+    // In a sanitizer build the demo is checked for memory errors but not
+    // for leaks: SDL loads and unloads the X11 and D-Bus libraries itself,
+    // and what they keep for the life of the process can then not even be
+    // traced to them.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
     const Env env = environment_with({{"DISPLAY", Xvfb::get().display()},
+                                      {"ASAN_OPTIONS", asan_options},
                                       {"ZUB_VIDEO", "window"},
                                       {"ZUB_CLOCK", "real"},
                                       {"ZUB_KEYS", ""},
@@ -341,6 +351,14 @@ class WindowBackEnd : public ::testing::Test {
       std::this_thread::sleep_for(150ms);
     }
     return img;
+  }
+
+  // What the demo wrote to its standard output and error.
+  std::string demo_output() const {
+    std::ifstream in(dir.path() / "demo.out");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
 
   std::vector<std::string> key_log() {
@@ -443,7 +461,7 @@ TEST_F(WindowBackEnd, ShowsTheScreenIn4To3CgaColoursLetterboxedInBlack) {
   expect_test_card(*img, box, false);
 
   tool({xdotool, "key", "--window", id, "Escape"});
-  EXPECT_EQ(demo->wait(10s), 0);
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
 }
 
 TEST_F(WindowBackEnd, TypedKeysArriveAsBiosKeys) {
@@ -475,7 +493,7 @@ TEST_F(WindowBackEnd, TypedKeysArriveAsBiosKeys) {
       "27 1",    // Esc
   };
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(demo->wait(10s), 0);
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
 }
 
 // Frequency and length of the loud stretches of a mono 16-bit recording.
@@ -494,28 +512,32 @@ std::vector<Note> notes_in(const fs::path& raw, int rate) {
   std::size_t start = 0;
   std::size_t loud = 0;
   bool on = false;
-  int crossings = 0;
-  double first = 0;
-  double last = 0;
+  std::vector<double> crossings;
   for (std::size_t i = 1; i < s.size(); ++i) {
     if (std::abs(int{s[i]}) > 3000) {
       if (!on) {
         on = true;
         start = i;
-        crossings = 0;
+        crossings.clear();
       }
       loud = i;
     }
     if (on && s[i - 1] < 0 && s[i] >= 0) {
-      const double t = static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]);
-      if (crossings == 0) first = t;
-      last = t;
-      ++crossings;
+      crossings.push_back(static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]));
     }
     if (on && i - loud > static_cast<std::size_t>(rate / 100)) {
       on = false;
+      // The median period: a moment of device trouble does not move it.
+      std::vector<double> periods;
+      for (std::size_t k = 1; k < crossings.size(); ++k) periods.push_back(crossings[k] - crossings[k - 1]);
+      double hz = 0.0;
+      if (!periods.empty()) {
+        std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+                         periods.end());
+        hz = rate / periods[periods.size() / 2];
+      }
       notes.push_back({static_cast<double>(start) * 1000.0 / rate, static_cast<double>(loud - start) * 1000.0 / rate,
-                       crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0});
+                       hz});
     }
   }
   return notes;
@@ -535,7 +557,7 @@ TEST_F(WindowBackEnd, ANoteSoundsThroughTheSoundDevice) {
   ASSERT_EQ(wait_for_keys(2).size(), 2u);
   std::this_thread::sleep_for(700ms);  // the note lasts about 250 ms
   tool({xdotool, "key", "--window", id, "Escape"});
-  ASSERT_EQ(demo->wait(10s), 0);
+  ASSERT_EQ(demo->wait(10s), 0) << demo_output();
   const auto notes = notes_in(dir.path() / "audio.raw", 48000);
   ASSERT_EQ(notes.size(), 1u) << "one unbroken note";
   // PLAY_NOTE (9, 4, 100): divisor 2711 for 100 delay units of 501 turns.
@@ -589,7 +611,7 @@ TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {
   ASSERT_TRUE(wait_for_picture(back, 640, 480));
 
   tool({xdotool, "key", "--window", parent, "y", "Escape"});
-  EXPECT_EQ(demo->wait(10s), 0);
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
   // Keys went to whichever program had the screen.
   EXPECT_EQ(key_log(), (std::vector<std::string>{"99 46", "120 45", "27 1", "121 21", "27 1"}));
 }
@@ -599,7 +621,7 @@ TEST_F(WindowBackEnd, CtrlBreakEndsTheProgramCleanly) {
   const std::string id = wait_for_window();
   ASSERT_FALSE(id.empty()) << "no window appeared";
   tool({xdotool, "key", "--window", id, "ctrl+Pause"});
-  EXPECT_EQ(demo->wait(10s), 0);
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
   EXPECT_EQ(key_log(), std::vector<std::string>{}) << "the break is not a key";
   EXPECT_TRUE(windows().empty());
 }
