@@ -164,8 +164,6 @@ class Activity {
   int host_y = 0;
   const PoseImage* host_pose = nullptr;
 
-  Services& services() { return rt_; }
-
  private:
   // Shorthand of the column steps.
   void show(std::string text);                   // message_text = text; SHOW_MESSAGE
