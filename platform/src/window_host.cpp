@@ -213,28 +213,31 @@ std::optional<Key> keypad_cursor_key(SDL_Keycode sym) {
   }
 }
 
-std::optional<int> keypad_number(SDL_Keycode sym) {
+// What a keypad key types as text (with Num Lock on, for the digits and
+// the point), and the key the BIOS reports for it: the character with the
+// keypad's own scan code.
+struct KeypadText {
+  char text;
+  Key key;
+};
+
+std::optional<KeypadText> keypad_text_key(SDL_Keycode sym) {
+  static constexpr std::array<SDL_Keycode, 10> kDigits{SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
+                                                       SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
+  for (int n = 0; n < 10; ++n) {
+    if (kDigits[static_cast<std::size_t>(n)] == sym) return KeypadText{static_cast<char>('0' + n), keypad_digit(n)};
+  }
   switch (sym) {
-    case SDLK_KP_0:
-      return 0;
-    case SDLK_KP_1:
-      return 1;
-    case SDLK_KP_2:
-      return 2;
-    case SDLK_KP_3:
-      return 3;
-    case SDLK_KP_4:
-      return 4;
-    case SDLK_KP_5:
-      return 5;
-    case SDLK_KP_6:
-      return 6;
-    case SDLK_KP_7:
-      return 7;
-    case SDLK_KP_8:
-      return 8;
-    case SDLK_KP_9:
-      return 9;
+    case SDLK_KP_PERIOD:
+      return KeypadText{'.', Key{'.', 0x53}};
+    case SDLK_KP_PLUS:
+      return KeypadText{'+', Key{'+', 0x4E}};
+    case SDLK_KP_MINUS:
+      return KeypadText{'-', Key{'-', 0x4A}};
+    case SDLK_KP_MULTIPLY:
+      return KeypadText{'*', Key{'*', 0x37}};
+    case SDLK_KP_DIVIDE:
+      return KeypadText{'/', Key{'/', 0x35}};
     default:
       return std::nullopt;
   }
@@ -274,7 +277,7 @@ class WindowHost final : public Host {
   void remember_windowed_geometry();
   void draw();
   void pump_audio(Clock::time_point now);
-  Clock::duration frame_interval() const;
+  void update_frame_interval();
 
   std::unique_ptr<SubSystem> video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -290,6 +293,7 @@ class WindowHost final : public Host {
   bool have_screen_ = false;
   bool frame_pending_ = false;  // the window does not show the latest screen
   Clock::time_point last_frame_{};
+  Clock::duration frame_interval_ = std::chrono::milliseconds(16);  // one refresh of the display
 
   // Windowed placement (kept while full screen, to come back to).
   Geometry windowed_;
@@ -359,6 +363,7 @@ bool WindowHost::open(const std::string& title) {
   SDL_RenderClear(renderer_.get());
   SDL_RenderPresent(renderer_.get());
   SDL_StartTextInput();
+  update_frame_interval();
   open_audio();
   return true;
 }
@@ -385,14 +390,14 @@ void WindowHost::open_audio() {
   SDL_PauseAudioDevice(id, 0);
 }
 
-Clock::duration WindowHost::frame_interval() const {
+void WindowHost::update_frame_interval() {
   int hz = 60;
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     hz = mode.refresh_rate;
   }
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  frame_interval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
 }
 
 // ---- Picture ---------------------------------------------------------------
@@ -415,7 +420,7 @@ void WindowHost::present(const ScreenView& screen) {
   }
   // At most one frame per refresh of the display; a frame held back is
   // drawn while the program sleeps.
-  if (frame_pending_ && now - last_frame_ >= frame_interval()) draw();
+  if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
 }
 
 void WindowHost::draw() {
@@ -653,9 +658,9 @@ void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
     }
     return;
   }
-  if (const auto n = keypad_number(sym); n || sym == SDLK_KP_PERIOD) {
-    // With Num Lock on, the key also types its digit as text; which of the
-    // two it is shows only when the text comes (or does not).
+  if (keypad_text_key(sym)) {
+    // With Num Lock on a digit key also types its digit as text; which of
+    // the two it is shows only when the text comes (or does not).
     pending_keypad_ = sym;
     return;
   }
@@ -667,16 +672,10 @@ void WindowHost::handle_text(const char* text) {
     const char c = *p;
     if (pending_keypad_) {
       const SDL_Keycode sym = *pending_keypad_;
-      const auto n = keypad_number(sym);
-      const char typed = n ? static_cast<char>('0' + *n) : '.';
       pending_keypad_.reset();
-      if (c == typed) {
-        // Num Lock on: a digit with the keypad's own scan code.
-        if (n) {
-          keys_.push_back(keypad_digit(*n));
-        } else if (const auto k = key_for_char(c)) {
-          keys_.push_back(Key{k->ascii, 0x53});
-        }
+      const auto keypad = keypad_text_key(sym);
+      if (keypad && c == keypad->text) {
+        keys_.push_back(keypad->key);
         continue;
       }
       settle_keypad_as_cursor(sym);
@@ -694,7 +693,7 @@ void WindowHost::settle_keypad() {
 }
 
 void WindowHost::settle_keypad_as_cursor(SDL_Keycode sym) {
-  // No digit came: Num Lock is off and the key is the cursor key on it.
+  // No text came: Num Lock is off and the key is the cursor key on it.
   if (const auto cursor = keypad_cursor_key(sym)) keys_.push_back(*cursor);
 }
 
@@ -717,6 +716,7 @@ void WindowHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           remember_windowed_geometry();
+          update_frame_interval();  // perhaps onto another display
           frame_pending_ = have_screen_;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -759,14 +759,14 @@ void WindowHost::poll_input(Pc& pc) {
   }
   const auto now = Clock::now();
   pump_audio(now);
-  if (frame_pending_ && now - last_frame_ >= frame_interval()) draw();
+  if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
 }
 
 void WindowHost::sleep_until(Clock::time_point deadline) {
   for (;;) {
     auto now = Clock::now();
     pump_audio(now);
-    const Clock::time_point next_frame = last_frame_ + frame_interval();
+    const Clock::time_point next_frame = last_frame_ + frame_interval_;
     if (frame_pending_ && now >= next_frame) {
       draw();
       now = Clock::now();
