@@ -103,6 +103,7 @@ struct Pc::Impl {
   std::uint64_t ticks = 0;        // ticks since the session began
   std::uint64_t tod_base = 0;     // time-of-day count when the session began
   std::optional<std::uint32_t> last_tod;
+  int same_tod_reads = 0;  // reads in a row that gave last_tod
   std::uint64_t program_start_ns = 0;
   Clock::time_point origin;
 
@@ -321,11 +322,18 @@ std::uint32_t Pc::time_of_day_ticks() {
   }
   auto current = [&] { return static_cast<std::uint32_t>((m.tod_base + m.ticks) % kTicksPerDay); };
   std::uint32_t tod = current();
+  // A program that polls the clock in a loop reads the same value again and
+  // again; the third read in a row of one value waits for the next tick.
+  // (Two are free, so that a wait which starts by reading the clock is not
+  // made a tick longer by the read that ended the wait before it.)
   if (m.last_tod && *m.last_tod == tod) {
-    const std::uint64_t before = m.ticks;
-    while (m.ticks == before) idle();
-    tod = current();
+    if (++m.same_tod_reads >= 2) {
+      const std::uint64_t before = m.ticks;
+      while (m.ticks == before) idle();
+      tod = current();
+    }
   }
+  if (!m.last_tod || *m.last_tod != tod) m.same_tod_reads = 0;
   m.last_tod = tod;
   return tod;
 }
@@ -798,6 +806,7 @@ std::optional<int> Pc::run_program(std::string_view dos_name) {
   m.wait_until_tick.reset();
   m.last_capture.reset();
   m.last_tod.reset();
+  m.same_tod_reads = 0;
   if (options_.audio_out) m.wav = std::make_unique<WavWriter>(*options_.audio_out, true);
   return result;
 }

@@ -237,8 +237,9 @@ TEST(Timer, TimeOfDayStartsAtTheSetTimeAndWrapsAtMidnight) {
   Pc pc(o, "test");
   const double start = pc.seconds_since_midnight();
   EXPECT_NEAR(start, 86399.0, 0.06);
+  EXPECT_EQ(pc.seconds_since_midnight(), start) << "a second read in a row is free";
   const double next = pc.seconds_since_midnight();
-  EXPECT_NEAR(next - start, 1 / kTickHz, 1e-6) << "an unchanged clock lets one tick pass";
+  EXPECT_NEAR(next - start, 1 / kTickHz, 1e-6) << "polling an unchanged clock lets one tick pass";
   for (int i = 0; i < 40; ++i) pc.idle();
   EXPECT_LT(pc.seconds_since_midnight(), 2.0);
   EXPECT_LT(pc.time_of_day_ticks(), kTicksPerDay);

@@ -185,13 +185,15 @@ TEST(Clock, SecondsSinceMidnightInTickSteps) {
   const double t0 = m.s.timer();
   EXPECT_NEAR(t0, 36000.0, 0.1);
   const double t1 = m.s.timer();
-  EXPECT_NEAR(t1 - t0, 65536.0 / 1193182.0, 1e-6) << "one tick later, not the same value";
+  const double t2 = m.s.timer();
+  EXPECT_EQ(t1, t0) << "a second read in the same tick is free";
+  EXPECT_NEAR(t2 - t0, 65536.0 / 1193182.0, 1e-6) << "polling lets a tick pass, not the same value for ever";
   // A pause of 1.5 s as the activity polls it ends after about 1.5 s.
   const std::uint64_t start_ns = m.pc.now_ns();
   const double end = m.s.timer() + 1.5;
   while (m.s.timer() < end) {
   }
-  EXPECT_NEAR(static_cast<double>(m.pc.now_ns() - start_ns) / 1e9, 1.5, 0.12);
+  EXPECT_NEAR(static_cast<double>(m.pc.now_ns() - start_ns) / 1e9, 1.5, 0.06);
 }
 
 TEST(Random, UniformInZeroToOneAndReproducibleFromTheSeed) {
