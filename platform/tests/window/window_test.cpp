@@ -361,6 +361,14 @@ class WindowBackEnd : public ::testing::Test {
     return s.str();
   }
 
+  // Gives the window the keyboard and presses the keys, one at a time.
+  void press(const std::string& id, const std::vector<std::string>& keys) {
+    // Typed for real (XTEST) into the focused window: keys sent to a window
+    // directly are not always taken after a focus change.
+    tool({xdotool, "windowfocus", "--sync", id});
+    for (const auto& k : keys) tool({xdotool, "key", k});
+  }
+
   std::vector<std::string> key_log() {
     std::ifstream in(dir.path() / "window_demo_keys.txt");
     std::vector<std::string> lines;
@@ -460,7 +468,7 @@ TEST_F(WindowBackEnd, ShowsTheScreenIn4To3CgaColoursLetterboxedInBlack) {
   EXPECT_NEAR(box.y - tall.y, (900 - 450) / 2, 1);
   expect_test_card(*img, box, false);
 
-  tool({xdotool, "key", "--window", id, "Escape"});
+  press(id, {"Escape"});
   EXPECT_EQ(demo->wait(10s), 0) << demo_output();
 }
 
@@ -550,13 +558,13 @@ TEST_F(WindowBackEnd, ANoteSoundsThroughTheSoundDevice) {
   ASSERT_FALSE(id.empty()) << "no window appeared";
   // A first key, so that the program is waiting for the next one when the
   // note's key comes.
-  tool({xdotool, "key", "--window", id, "x"});
+  press(id, {"x"});
   ASSERT_EQ(wait_for_keys(1).size(), 1u);
   std::this_thread::sleep_for(200ms);
-  tool({xdotool, "key", "--window", id, "s"});
+  press(id, {"s"});
   ASSERT_EQ(wait_for_keys(2).size(), 2u);
   std::this_thread::sleep_for(700ms);  // the note lasts about 250 ms
-  tool({xdotool, "key", "--window", id, "Escape"});
+  press(id, {"Escape"});
   ASSERT_EQ(demo->wait(10s), 0) << demo_output();
   const auto notes = notes_in(dir.path() / "audio.raw", 48000);
   ASSERT_EQ(notes.size(), 1u) << "one unbroken note";
@@ -572,7 +580,7 @@ TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {
   tool({xdotool, "windowmove", "--sync", parent, "100", "80"});
   tool({xdotool, "windowsize", "--sync", parent, "800", "600"});
   const Rect placed = geometry(parent);
-  tool({xdotool, "key", "--window", parent, "c"});
+  press(parent, {"c"});
 
   // One window on the screen: the child's, where the parent's was.
   std::string child;
@@ -596,7 +604,9 @@ TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {
   // The child moves its window and ends; the parent comes back there.
   tool({xdotool, "windowmove", "--sync", child, "200", "150"});
   tool({xdotool, "windowsize", "--sync", child, "640", "480"});
-  tool({xdotool, "key", "--window", child, "x", "Escape"});
+  press(child, {"x"});
+  ASSERT_EQ(wait_for_keys(2).size(), 2u);
+  press(child, {"Escape"});
   const auto until = std::chrono::steady_clock::now() + 15s;
   while (windows() != std::vector<std::string>{parent} && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(100ms);
@@ -610,17 +620,19 @@ TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {
   EXPECT_EQ(back.h, 480);
   ASSERT_TRUE(wait_for_picture(back, 640, 480));
 
-  tool({xdotool, "key", "--window", parent, "y", "Escape"});
+  press(parent, {"y"});
+  ASSERT_EQ(wait_for_keys(4).size(), 4u);
+  press(parent, {"Escape"});
   EXPECT_EQ(demo->wait(10s), 0) << demo_output();
   // Keys went to whichever program had the screen.
-  EXPECT_EQ(key_log(), (std::vector<std::string>{"99 46", "120 45", "27 1", "121 21", "27 1"}));
+  EXPECT_EQ(key_log(), (std::vector<std::string>{"99 46", "120 45", "27 1", "121 21", "27 1"})) << demo_output();
 }
 
 TEST_F(WindowBackEnd, CtrlBreakEndsTheProgramCleanly) {
   start_demo();
   const std::string id = wait_for_window();
   ASSERT_FALSE(id.empty()) << "no window appeared";
-  tool({xdotool, "key", "--window", id, "ctrl+Pause"});
+  press(id, {"ctrl+Pause"});
   EXPECT_EQ(demo->wait(10s), 0) << demo_output();
   EXPECT_EQ(key_log(), std::vector<std::string>{}) << "the break is not a key";
   EXPECT_TRUE(windows().empty());
