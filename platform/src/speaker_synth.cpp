@@ -135,6 +135,19 @@ void SpeakerSynth::step() {
   slot(n_) += fade_gain(fade_) * (high_ ? 1.0 : -1.0);
 }
 
+bool SpeakerSynth::skip_silence(std::uint64_t until_ns) {
+  const std::uint64_t rate = static_cast<std::uint64_t>(sample_rate_);
+  const auto target = static_cast<std::int64_t>((until_ns * rate + 999'999'999ULL) / 1'000'000'000ULL);
+  if (target <= n_) return true;
+  if (on_ || fade_ > 0.0) return false;
+  if (!pending_.empty() && static_cast<std::int64_t>(sample_of(pending_.front().time_ns)) < target) return false;
+  for (const double v : ring_) {
+    if (v != 0.0) return false;
+  }
+  n_ = target;
+  return true;
+}
+
 void SpeakerSynth::render(std::uint64_t until_ns, std::vector<std::int16_t>& out) {
   const std::uint64_t rate = static_cast<std::uint64_t>(sample_rate_);
   const auto target =

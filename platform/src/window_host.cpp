@@ -589,8 +589,8 @@ void WindowHost::speaker(const SpeakerEvent& event) {
   anchored_ = true;
   anchor_real_ = now;
   anchor_emulated_ = event.time_ns;
-  if (first && synth_->rendered_ns() < event.time_ns) {
-    // Nothing sounded before: skip the silence up to this moment.
+  if (first && !synth_->skip_silence(event.time_ns)) {
+    // A note still fading from before a child program: its rest is stale.
     samples_.clear();
     synth_->render(event.time_ns, samples_);
     samples_.clear();

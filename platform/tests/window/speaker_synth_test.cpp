@@ -192,6 +192,24 @@ TEST(SpeakerSynth, RenderingInPiecesGivesTheSameSamples) {
   EXPECT_EQ(pieces, whole);
 }
 
+TEST(SpeakerSynth, SkippingSilenceLandsOnTheSameSamples) {
+  const std::uint64_t start = 60ULL * 1000 * kMs;  // a minute into the session
+  const auto whole = render_all({on(start + 5 * kMs, 2711), off(start + 50 * kMs)}, start + 100 * kMs);
+  SpeakerSynth synth(kRate);
+  ASSERT_TRUE(synth.skip_silence(start));
+  EXPECT_EQ(synth.rendered_ns(), start);
+  synth.add(on(start + 5 * kMs, 2711));
+  EXPECT_FALSE(synth.skip_silence(start + 10 * kMs)) << "a note is due";
+  std::vector<std::int16_t> tail;
+  synth.render(start + 20 * kMs, tail);
+  EXPECT_FALSE(synth.skip_silence(start + 30 * kMs)) << "the note sounds";
+  synth.add(off(start + 50 * kMs));
+  synth.render(start + 100 * kMs, tail);
+  ASSERT_EQ(tail.size(), whole.size() - index_at(start));
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), whole.begin() + static_cast<std::ptrdiff_t>(index_at(start))));
+  EXPECT_TRUE(synth.skip_silence(start + 200 * kMs)) << "the note and its fade are over";
+}
+
 TEST(SpeakerSynth, TonesBeyondHearingAndLateEventsStaySafe) {
   // Divisor 1 is 1.19 MHz: nothing audible, and no edges to render.
   auto s = render_all({on(0, 1), off(50 * kMs)}, 100 * kMs);

@@ -632,9 +632,13 @@ TEST_F(WindowBackEnd, CtrlBreakEndsTheProgramCleanly) {
   start_demo();
   const std::string id = wait_for_window();
   ASSERT_FALSE(id.empty()) << "no window appeared";
+  // The program takes keys; then Ctrl-Break ends it, without a key.
+  press(id, {"x"});
+  ASSERT_EQ(wait_for_keys(1).size(), 1u);
   press(id, {"ctrl+Pause"});
   EXPECT_EQ(demo->wait(10s), 0) << demo_output();
-  EXPECT_EQ(key_log(), std::vector<std::string>{}) << "the break is not a key";
+  EXPECT_EQ(key_log(), std::vector<std::string>{"120 45"}) << "the break is not a key";
+  EXPECT_NE(demo_output().find("^C"), std::string::npos);
   EXPECT_TRUE(windows().empty());
 }
 

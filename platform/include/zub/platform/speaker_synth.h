@@ -29,6 +29,12 @@ class SpeakerSynth {
   // the look-ahead the band-limited edges need.
   void render(std::uint64_t until_ns, std::vector<std::int16_t>& out);
 
+  // Moves on to emulated time until_ns without producing its samples, when
+  // they would all be silence (no note, no fade, nothing due before then);
+  // false, and nothing done, otherwise.  A back end that was not listening
+  // for a while catches up with it at once.
+  bool skip_silence(std::uint64_t until_ns);
+
   // Emulated time up to which samples have been rendered.
   std::uint64_t rendered_ns() const;
   int sample_rate() const { return sample_rate_; }
