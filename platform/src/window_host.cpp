@@ -275,6 +275,7 @@ class WindowHost final : public Host {
   void apply_geometry(const Geometry& g);
   Geometry current_geometry() const;
   void remember_windowed_geometry();
+  void report_geometry();
   void draw();
   void pump_audio(Clock::time_point now);
   void update_frame_interval();
@@ -322,6 +323,9 @@ class WindowHost final : public Host {
 };
 
 WindowHost::~WindowHost() {
+  // A program that ends without its orderly exit still tells a waiting
+  // parent where its window was.
+  report_geometry();
   texture_.reset();
   renderer_.reset();
   window_.reset();
@@ -406,7 +410,8 @@ void WindowHost::present(const ScreenView& screen) {
   const auto now = Clock::now();
   pump_audio(now);
   const bool changed = !have_screen_ || screen.mode != view_.mode || screen.palette != view_.palette ||
-                       screen.background != view_.background ||
+                       screen.background != view_.background || screen.cursor_row != view_.cursor_row ||
+                       screen.cursor_column != view_.cursor_column ||
                        std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) != 0;
   if (changed) {
     std::memcpy(memory_.data(), screen.memory.data(), kDisplayBytes);
@@ -570,12 +575,15 @@ void WindowHost::shutdown() {
     const auto give_up = now + std::chrono::milliseconds(300);
     while (SDL_GetQueuedAudioSize(audio_->id()) > 0 && Clock::now() < give_up) SDL_Delay(5);
   }
-  if (!return_file_.empty()) {
-    remember_windowed_geometry();
-    std::ofstream out(return_file_, std::ios::trunc);
-    out << format_geometry(current_geometry()) << "\n";
-    return_file_.clear();
-  }
+  report_geometry();
+}
+
+void WindowHost::report_geometry() {
+  if (return_file_.empty() || !window_) return;
+  remember_windowed_geometry();
+  std::ofstream out(return_file_, std::ios::trunc);
+  out << format_geometry(current_geometry()) << "\n";
+  return_file_.clear();
 }
 
 // ---- Sound -----------------------------------------------------------------
