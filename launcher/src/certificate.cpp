@@ -1,0 +1,185 @@
+// The certificate after every activity: a short animation on the menu
+// picture, then the child's name, the activity's title and the two results;
+// in text mode the offer of a printout on an Epson-compatible printer.
+#include <cstdio>
+
+#include "zub/launcher/launcher.h"
+
+namespace zub::launcher {
+
+namespace {
+constexpr std::int16_t kCertificateBand = 2;
+constexpr std::int16_t kNameY = 101;
+constexpr std::int16_t kTitleY = 126;
+constexpr std::int16_t kRightX = 136;
+constexpr std::int16_t kRightY = 137;
+constexpr std::int16_t kTypedX = 122;
+constexpr std::int16_t kTypedY = 147;
+
+// A result as "%2i" formats it: right-aligned in at least two characters.
+std::string format_result(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2i", value);
+  return text;
+}
+
+// Printer bytes.
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kCtrlZ = 0x1A;
+}  // namespace
+
+void Launcher::CENTER_TITLE(std::string_view title, bool exclusive_or) {
+  const auto x = static_cast<std::int16_t>(160 - static_cast<int>(title.size()) * 4);
+  if (exclusive_or)
+    lib_.XOR_TEXT(title, x, kTitleY, kCertificateBand);
+  else
+    lib_.DRAW_TEXT(title, x, kTitleY, kCertificateBand);
+}
+
+// The name line and the title; no title for an activity number outside 0-3.
+void Launcher::draw_certificate_text(const PlayerData& player, bool exclusive_or) {
+  const std::string name = player.first_name + " " + player.last_name;
+  const std::size_t length = player.first_name.size() + player.last_name.size() + 1;
+  const auto x = static_cast<std::int16_t>(160 - static_cast<int>(length / 2) * 8);
+  if (exclusive_or)
+    lib_.XOR_TEXT(name, x, kNameY, kCertificateBand);
+  else
+    lib_.DRAW_TEXT(name, x, kNameY, kCertificateBand);
+  if (player.activity >= 0 && player.activity < static_cast<int>(kActivityTitles.size()))
+    CENTER_TITLE(kActivityTitles[static_cast<std::size_t>(player.activity)], exclusive_or);
+}
+
+void Launcher::draw_results(const Results& results, bool exclusive_or) {
+  const std::string right = format_result(results.right);
+  const std::string typed = format_result(results.typed);
+  if (exclusive_or) {
+    lib_.XOR_TEXT(right, kRightX, kRightY, kCertificateBand);
+    lib_.XOR_TEXT(typed, kTypedX, kTypedY, kCertificateBand);
+  } else {
+    lib_.DRAW_TEXT(right, kRightX, kRightY, kCertificateBand);
+    lib_.DRAW_TEXT(typed, kTypedX, kTypedY, kCertificateBand);
+  }
+}
+
+void Launcher::CERTIFICATE() {
+  note_scene("CERTIFICATE");
+  const auto p1 = picture1();
+  const auto p2 = picture2();
+
+  // 1. The names and the activity as out.dat holds them.  Should the file
+  // be gone or spoilt (only a child program could do that), the names of
+  // this visit and the activity just chosen stand instead.
+  PlayerData player = READ_OUT_DAT().value_or(PlayerData{first_name_, last_name_, chosen_activity_});
+  first_name_ = player.first_name;
+  last_name_ = player.last_name;
+
+  // 2.
+  lib_.load_picture_file("zub_ins.cpr", p1);
+  lib_.load_picture_file("zub_shp3.cpr", p2);
+  std::vector<ShapeHandle> shapes;
+  const ShapeHandle c1 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 0, 0, 22, 113));
+  const ShapeHandle c2 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 88, 0, 22, 113));
+  const ShapeHandle c3 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 178, 115, 15, 31));
+  const ShapeHandle c4 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 178, 155, 15, 31));
+  const ShapeHandle c5 = shapes.emplace_back(lib_.INIT_SHAPE(p1, 104, 88, 15, 31));
+  lib_.load_picture_file("zub_shp4.cpr", p2);
+  const ShapeHandle c6 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 0, 0, 22, 112));
+  const ShapeHandle c7 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 88, 0, 22, 112));
+  const ShapeHandle c8 = shapes.emplace_back(lib_.INIT_SHAPE(p1, 180, 88, 22, 113));
+  const ShapeHandle c9 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 208, 125, 25, 53));
+  const ShapeHandle c10 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 104, 125, 25, 53));
+  // 3.
+  lib_.SET_VIDEO_MODE(4);
+  lib_.SET_PALETTE(0);
+  lib_.SHOW_PICTURE(p1);
+  // 4.
+  lib_.MASK_SHAPE(c2, c1, 180, 88);
+  lib_.MASK_SHAPE(c4, c3, 104, 88);
+  // 5.
+  WAIT_TICKS(22);
+  PLAY_NOTE(E, 5, 50);
+  // 6.
+  lib_.DRAW_SHAPE(c8, 180, 88);
+  lib_.MASK_SHAPE(c7, c6, 180, 88);
+  lib_.DRAW_SHAPE(c5, 104, 88);
+  lib_.MASK_SHAPE(c10, c9, 88, 80);
+  // 7.
+  WAIT_TICKS(7);
+  // 8.
+  lib_.load_picture_file("zub_cert.cpr", p2);
+  lib_.SHOW_PICTURE(p2);
+  // 9.
+  draw_certificate_text(player, true);
+  // 10.
+  draw_results(READ_IN_DAT(), true);
+  // 11.
+  wait_key();
+  // 12.
+  release(shapes);
+  // 13.
+  lib_.SET_VIDEO_MODE(3);
+  print("Would You Like A Printout of Your Certificate (Y/N)? ");
+  // 14., 15.
+  if (read_answer() == 'Y') {
+    print("\nDo you have an Epson Printer (Y/N)? ");
+    if (read_answer() == 'Y') {
+      PRINTOUT(player.activity);
+    } else {
+      print("\n\nSorry, Printout must be to an Epson.");
+      wait_key();
+    }
+  }
+  // 16.
+  lib_.SET_VIDEO_MODE(4);
+  lib_.SET_PALETTE(0);
+}
+
+void Launcher::PRINTOUT(int activity) {
+  note_scene("PRINTOUT");
+  const auto p2 = picture2();
+  // 1.
+  lib_.load_picture_file("zub_cpt.cpr", p2);
+  // 2.
+  lib_.SET_VIDEO_MODE(3);
+  print("When Printer is Ready <type a key>. ");
+  wait_key();
+  // 3.
+  lib_.SET_VIDEO_MODE(4);
+  lib_.SET_PALETTE(0);
+  lib_.SHOW_PICTURE(p2);
+  // 4.
+  draw_certificate_text(PlayerData{first_name_, last_name_, activity}, false);
+  // 5.
+  draw_results(READ_IN_DAT(), false);
+  // 6.
+  PRINT_SCREEN(pc_.display(), 0, 79);
+  // 7.
+  lib_.SET_VIDEO_MODE(3);
+}
+
+void Launcher::PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last) {
+  const picture::RowOffsetTable& rows = lib_.row_offsets();
+  const auto byte_at = [&](int row, int column) {
+    return source[rows[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column)];
+  };
+  std::vector<std::uint8_t> out{kEsc, '3', 24};  // line spacing 24/216 inch: one 8-pin band
+  for (int c = first; c <= last; ++c) {
+    int j = 0;
+    while (j < picture::kRows && byte_at(j, c) == 0) ++j;
+    if (j < picture::kRows) {
+      const int n = (picture::kRows - j) * 2;  // two dot columns a screen row
+      out.insert(out.end(), {kEsc, 'K', static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n / 256)});
+      for (int k = picture::kRows - 1; k >= j; --k) {
+        // 1Ah would end the printer stream as DOS end of file: send 0Ah.
+        const std::uint8_t b = byte_at(k, c) == kCtrlZ ? kLf : byte_at(k, c);
+        out.insert(out.end(), {b, b});
+      }
+    }
+    out.insert(out.end(), {kCr, kLf});
+  }
+  pc_.printer_write(out);
+}
+
+}  // namespace zub::launcher

@@ -1,0 +1,9 @@
+// The launcher program: one visit of the child.
+#include "zub/launcher/launcher.h"
+
+int main() {
+  return zub::platform::run_program("launcher", [](zub::platform::Pc& pc) {
+    zub::launcher::Launcher launcher(pc);
+    launcher.START_UP();
+  });
+}

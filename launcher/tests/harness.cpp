@@ -1,0 +1,133 @@
+#include "harness.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zub::launcher::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kPictureFiles[] = {"zub_shp1.cpr", "zub_shp2.cpr", "zub_shp3.cpr", "zub_shp4.cpr",
+                                         "zub_hse.cpr",  "zub_door.cpr", "zub_dor2.cpr", "zub_ins.cpr",
+                                         "zub_cert.cpr", "zub_cpt.cpr",  "chrset.cpr"};
+}  // namespace
+
+GameDir::GameDir() {
+  std::string pattern = (fs::temp_directory_path() / "zub-launcher-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  for (const char* name : kPictureFiles) fs::copy_file(fs::path(ZUB_GAME_DIR) / name, path_ / name);
+}
+
+GameDir::~GameDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void GameDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string GameDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool GameDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+void GameDir::add_activity(const std::string& name) const {
+  fs::copy_file(ZUB_TEST_ACTIVITY, path_ / name, fs::copy_options::overwrite_existing);
+}
+
+void RecordingHost::poll_input(platform::Pc& pc) {
+  if (!record_screens) return;
+  const platform::ScreenView view = pc.screen();
+  if (!shots.empty() && shots.back().mode == view.mode &&
+      std::equal(view.memory.begin(), view.memory.end(), shots.back().memory.begin()))
+    return;
+  shots.push_back(Shot{view.mode, std::vector<std::uint8_t>(view.memory.begin(), view.memory.end())});
+}
+
+LauncherRun::LauncherRun(const std::string& keys, bool record_screens) {
+  platform::Options options = platform::Options::headless_virtual();
+  options.directory = dir.path();
+  options.key_script = keys;
+  auto recording = std::make_unique<RecordingHost>();
+  recording->record_screens = record_screens;
+  host = recording.get();
+  pc = std::make_unique<platform::Pc>(options, "launcher", std::move(recording));
+  launcher = std::make_unique<Launcher>(*pc);
+}
+
+int LauncherRun::visit() {
+  try {
+    launcher->START_UP();
+  } catch (const platform::ProgramExit& e) {
+    return e.status;
+  }
+}
+
+void LauncherRun::prepare_scenes() {
+  picture::PictureLibrary& lib = launcher->library();
+  lib.INIT_ROW_TABLES();
+  lib.SEED_RANDOM();
+  lib.SHUFFLE_DISSOLVE_ORDER(6000);
+  launcher->allocate_picture_buffers();
+  launcher->TIMER_ON();
+  lib.load_picture_file("zub_shp1.cpr", launcher->picture1());
+  lib.load_picture_file("zub_shp2.cpr", launcher->picture2());
+  lib.SET_VIDEO_MODE(4);
+  lib.SET_PALETTE(0);
+  launcher->INTRO();
+  lib.LOAD_FONT();
+}
+
+std::string LauncherRun::printer_bytes() const { return dir.read("zub-printer.prn"); }
+
+std::vector<std::string> text_lines(std::span<const std::uint8_t> memory) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < 25; ++row) {
+    std::string line;
+    for (int column = 0; column < 80; ++column) {
+      const auto c = memory[static_cast<std::size_t>((row * 80 + column) * 2)];
+      line += c == 0 ? ' ' : static_cast<char>(c);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string text_screen(std::span<const std::uint8_t> memory) {
+  std::string all;
+  for (const std::string& line : text_lines(memory)) all += line + "\n";
+  all.erase(all.find_last_not_of('\n') + 1);
+  return all;
+}
+
+std::string graphics_text_row(std::span<const std::uint8_t> memory, int row) {
+  std::string text;
+  for (int column = 0; column < 40; ++column) {
+    char found = '?';
+    for (int code = 32; code < 127 && found == '?'; ++code) {
+      const auto glyph = platform::font_glyph(static_cast<std::uint8_t>(code));
+      bool same = true;
+      for (int y = 0; y < 8 && same; ++y)
+        for (int x = 0; x < 8 && same; ++x) {
+          const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+          same = platform::cga_pixel(memory, column * 8 + x, row * 8 + y) == (on ? 3 : 0);
+        }
+      if (same) found = static_cast<char>(code);
+    }
+    text += found;
+  }
+  return text;
+}
+
+}  // namespace zub::launcher::testing

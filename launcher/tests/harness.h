@@ -1,0 +1,82 @@
+// Test harness for the launcher: a virtual PC in a fresh directory holding
+// the picture files, a key script for the child, and a back end that keeps
+// what the speaker played and the screens the program waited on.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zub/launcher/launcher.h"
+#include "zub/platform/host.h"
+#include "zub/platform/pc.h"
+
+namespace zub::launcher::testing {
+
+// A fresh directory with the picture files, removed afterwards.
+class GameDir {
+ public:
+  GameDir();
+  ~GameDir();
+  GameDir(const GameDir&) = delete;
+  GameDir& operator=(const GameDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Puts the test activity program here under the given file name.
+  void add_activity(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One screen as the program left it when it polled for input.
+struct Shot {
+  std::uint8_t mode;
+  std::vector<std::uint8_t> memory;
+};
+
+class RecordingHost : public platform::Host {
+ public:
+  void present(const platform::ScreenView&) override {}
+  void poll_input(platform::Pc& pc) override;
+  void sleep_until(std::chrono::steady_clock::time_point) override {}
+  void speaker(const platform::SpeakerEvent& event) override { speaker_events.push_back(event); }
+
+  bool record_screens = false;
+  std::vector<Shot> shots;  // each new screen seen at a poll
+  std::vector<platform::SpeakerEvent> speaker_events;
+};
+
+// A launcher on a headless virtual PC in a GameDir, with a key script.
+class LauncherRun {
+ public:
+  explicit LauncherRun(const std::string& keys = "", bool record_screens = false);
+
+  // The whole program from START_UP; the exit status.
+  int visit();
+  // Start-up up to the scenes, then the intro, then the font as the
+  // greeting loads it: what the later scenes rely on.
+  void prepare_scenes();
+
+  GameDir dir;
+  RecordingHost* host = nullptr;  // owned by the Pc
+  std::unique_ptr<platform::Pc> pc;
+  std::unique_ptr<Launcher> launcher;
+  std::string printer_bytes() const;
+};
+
+// The 80x25 text screen as lines (mode 3), trailing blanks dropped.
+std::vector<std::string> text_lines(std::span<const std::uint8_t> memory);
+std::string text_screen(std::span<const std::uint8_t> memory);
+// Row `row` (0-24) of 8x8 console characters over graphics (mode 4) as the
+// BIOS draws them (colour 3 on 0); '?' for cells that hold no character.
+std::string graphics_text_row(std::span<const std::uint8_t> memory, int row);
+
+}  // namespace zub::launcher::testing
