@@ -795,6 +795,19 @@ void WindowHost::sleep_until(Clock::time_point deadline) {
   }
 }
 
+// SDL falls back to drivers that draw into memory only when no display
+// answers (a display variable naming a server that is gone).  A window
+// nobody sees is no window: the program then runs headless, unless such a
+// driver was asked for by name.
+bool shows_windows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  return requested != nullptr && name == requested;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> make_window_host(const std::string& title) {
@@ -806,7 +819,11 @@ std::unique_ptr<Host> make_window_host(const std::string& title) {
   // Full screen stays when the focus moves to another window.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   auto video = std::make_unique<SubSystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  if (!video->ok()) return nullptr;
+  if (!video->ok() || !shows_windows()) {
+    video.reset();
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+    return nullptr;
+  }
   auto host = std::make_unique<WindowHost>(std::move(video));
   if (!host->open(title)) return nullptr;
   return host;

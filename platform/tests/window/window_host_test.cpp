@@ -1,0 +1,25 @@
+// Where no display answers, no window back end is made: the programs then
+// run headless instead of showing a window nobody can see.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "zub/platform/host.h"
+
+namespace zub::platform {
+namespace {
+
+TEST(WindowHost, NoWindowWithoutADisplay) {
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("DISPLAY");
+  EXPECT_EQ(make_window_host("test"), nullptr) << "no display named";
+  // A display that nobody serves: the library would fall back to drawing
+  // into memory.
+  ::setenv("DISPLAY", ":4711", 1);
+  ::setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+  EXPECT_EQ(make_window_host("test"), nullptr) << "no display server";
+}
+
+}  // namespace
+}  // namespace zub::platform
