@@ -6,6 +6,10 @@
 
 #include "zub/platform/host.h"
 
+// For the leak checker of sanitizer builds: the session-bus library that
+// SDL starts keeps a buffer for the life of the process, even after SDL_Quit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace zub::platform {
 namespace {
 
