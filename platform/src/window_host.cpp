@@ -300,8 +300,10 @@ class WindowHost final : public Host {
   Geometry windowed_;
   bool fullscreen_ = false;
   bool hidden_ = false;
+  int border_top_ = 0;  // the window manager's frame, last seen windowed
+  int border_left_ = 0;
   std::string return_file_;        // where this program tells its parent its final geometry
-  std::string return_file_child_;  // where the running child tells its own
+  std::string return_file_child_;  // where the running child tells its own (a file made for it)
 
   // Input gathered from host events, handed to the Pc by poll_input.
   std::deque<Key> keys_;
@@ -318,8 +320,6 @@ class WindowHost final : public Host {
   std::uint64_t anchor_emulated_ = 0;
   bool sounding_ = false;
   Clock::time_point last_sound_change_{};
-
-  unsigned child_count_ = 0;
 };
 
 WindowHost::~WindowHost() {
@@ -484,6 +484,12 @@ void WindowHost::remember_windowed_geometry() {
   if (fullscreen_ || hidden_) return;
   SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
   SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
+    border_top_ = top;
+    border_left_ = left;
+  }
 }
 
 Geometry WindowHost::current_geometry() const {
@@ -507,7 +513,19 @@ void WindowHost::apply_geometry(const Geometry& g) {
   windowed_ = g;
   windowed_.fullscreen = false;
   if (!g.fullscreen) {
-    SDL_SetWindowFullscreen(window_.get(), 0);
+    if (fullscreen_) {
+      SDL_SetWindowFullscreen(window_.get(), 0);
+      // Back from full screen the window gets its frame again; until it
+      // is known, a move would be off by the frame's size.  A short wait.
+      const auto give_up = Clock::now() + std::chrono::milliseconds(250);
+      while ((border_top_ > 0 || border_left_ > 0) && Clock::now() < give_up) {
+        SDL_PumpEvents();
+        int top = 0;
+        int left = 0;
+        if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) != 0 || top > 0 || left > 0) break;
+        SDL_Delay(5);
+      }
+    }
     SDL_SetWindowSize(window_.get(), g.w, g.h);
     SDL_SetWindowPosition(window_.get(), g.x, g.y);
   } else {
@@ -520,23 +538,25 @@ void WindowHost::apply_geometry(const Geometry& g) {
 
 void WindowHost::before_child(std::map<std::string, std::string>& environment) {
   remember_windowed_geometry();
-  ++child_count_;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  return_file_child_ = (dir / ("zub-window-" + std::to_string(::getpid()) + "-" + std::to_string(child_count_))).string();
-  std::error_code ec;
-  std::filesystem::remove(return_file_child_, ec);
+  // A fresh private file for the child's answer (made here, so that no one
+  // else can put a file or a link in its place).
+  std::string name = (std::filesystem::temp_directory_path() / "zub-window-XXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  if (fd >= 0) {
+    ::close(fd);
+    return_file_child_ = name;
+    environment[kReturnVariable] = return_file_child_;
+  } else {
+    return_file_child_.clear();
+    environment.erase(kReturnVariable);
+  }
   // A new window is placed by its frame: the window manager puts the
   // frame's corner where asked.  Handing over the frame's corner puts the
   // child's picture exactly where this one is.
   Geometry handed = current_geometry();
-  int top = 0;
-  int left = 0;
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
-    handed.x -= left;
-    handed.y -= top;
-  }
+  handed.x -= border_left_;
+  handed.y -= border_top_;
   environment[kGeometryVariable] = format_geometry(handed);
-  environment[kReturnVariable] = return_file_child_;
   // The child draws the screen from now on; this window steps aside.
   SDL_HideWindow(window_.get());
   hidden_ = true;
@@ -548,17 +568,22 @@ void WindowHost::before_child(std::map<std::string, std::string>& environment) {
 
 void WindowHost::after_child() {
   std::optional<Geometry> g;
-  {
-    std::ifstream in(return_file_child_);
-    std::string line;
-    if (std::getline(in, line)) g = parse_geometry(line);
+  if (!return_file_child_.empty()) {
+    {
+      std::ifstream in(return_file_child_);
+      std::string line;
+      if (std::getline(in, line)) g = parse_geometry(line);
+    }
+    std::error_code ec;
+    std::filesystem::remove(return_file_child_, ec);
+    return_file_child_.clear();
   }
-  std::error_code ec;
-  std::filesystem::remove(return_file_child_, ec);
   hidden_ = false;
-  // Come back where the child's window was, so that the screen seems one.
-  if (g) apply_geometry(*g);
+  // Come back where the child's window was, so that the screen seems one
+  // (placed once shown: the window manager places a window it maps anew by
+  // its frame).
   SDL_ShowWindow(window_.get());
+  if (g) apply_geometry(*g);
   SDL_RaiseWindow(window_.get());
   frame_pending_ = have_screen_;
   draw();
