@@ -1,1 +1,178 @@
+// The certificate, the questions around the printout, and the printer bytes.
 #include "harness.h"
+
+namespace zub::launcher::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The certificate as it should look, drawn by a library of its own: the
+// picture, then each text at the place the certificate layout gives it.
+struct Text {
+  std::string text;
+  std::int16_t x, y;
+};
+Bytes expected_screen(const std::filesystem::path& dir, const std::string& picture, const std::vector<Text>& texts,
+                      bool exclusive_or) {
+  platform::Options options = platform::Options::headless_virtual();
+  options.directory = dir;
+  platform::Pc pc(options, "expected");
+  picture::PictureLibrary lib(pc);
+  lib.INIT_ROW_TABLES();
+  lib.SET_VIDEO_MODE(4);
+  picture::PictureBuffer buffer;
+  lib.load_picture_file(picture, buffer);
+  lib.SHOW_PICTURE(buffer);
+  lib.LOAD_FONT();
+  for (const Text& t : texts) {
+    if (exclusive_or)
+      lib.XOR_TEXT(t.text, t.x, t.y, 2);
+    else
+      lib.DRAW_TEXT(t.text, t.x, t.y, 2);
+  }
+  return Bytes(pc.display().begin(), pc.display().end());
+}
+
+struct LayoutCase {
+  std::string out_dat;
+  std::string in_dat;
+  std::vector<Text> texts;
+};
+
+const LayoutCase kLayouts[] = {
+    // "Ann Lee" is 7 characters: 160 - 3 * 8; "Gapzo" at 160 - 5 * 4.
+    {"Ann\r\nLee\r\n1\r\n", " 7 \r\n 12 \r\n", {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
+    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", " 0 \r\n 0 \r\n",
+     {{"Abcdefghij Klmnopqrst", 80, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137}, {" 0", 122, 147}}},
+    {"Bo\r\nLi\r\n3\r\n", " 100 \r\n 1234 \r\n",
+     {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"100", 136, 137}, {"1234", 122, 147}}},
+    // No title for an activity number outside 0-3.
+    {"Bo\r\nLi\r\n4\r\n", "-5 3", {{"Bo Li", 144, 101}, {"-5", 136, 137}, {" 3", 122, 147}}},
+    // in.dat that holds no numbers: both results 0.
+    {"Bo\r\nLi\r\n2\r\n", "lost", {{"Bo Li", 144, 101}, {"Tottle", 136, 126}, {" 0", 136, 137}, {" 0", 122, 147}}},
+    // out.dat spoilt: the names of the visit and the activity chosen (0).
+    {"Zed\r\n", " 1 \r\n 2 \r\n", {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
+};
+
+TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
+  for (const LayoutCase& c : kLayouts) {
+    LauncherRun run("xN");
+    run.prepare_scenes();
+    run.launcher->set_names("Ann", "Lee");
+    run.dir.write("out.dat", c.out_dat);
+    run.dir.write("in.dat", c.in_dat);
+    run.host->record_screens = true;
+    run.launcher->CERTIFICATE();
+    EXPECT_TRUE(run.last_graphics_shot() == expected_screen(run.dir.path(), "zub_cert.cpr", c.texts, true))
+        << c.out_dat << " / " << c.in_dat;
+    EXPECT_EQ(run.pc->video_mode(), 4) << "back to the menu in graphics";
+    EXPECT_EQ(run.launcher->library().shape_count(), 3) << "all ten shapes given back";
+  }
+}
+
+// The screen the printer bytes describe: undoes the quarter turn.  Screen
+// bytes 1Ah come back as 0Ah, as they were sent.
+Bytes screen_from_printout(const std::string& out, const picture::RowOffsetTable& rows) {
+  Bytes screen(platform::kDisplayBytes, 0);
+  std::size_t i = 3;  // after ESC "3" 24
+  for (int c = 0; c < 80; ++c) {
+    if (static_cast<std::uint8_t>(out.at(i)) == 0x1B) {
+      const int n = static_cast<std::uint8_t>(out.at(i + 2)) + 256 * static_cast<std::uint8_t>(out.at(i + 3));
+      i += 4;
+      for (int k = 0; k < n / 2; ++k, i += 2) {
+        EXPECT_EQ(out.at(i), out.at(i + 1)) << "each row twice";
+        screen[rows[static_cast<std::size_t>(199 - k)] + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(out.at(i));
+      }
+    }
+    EXPECT_EQ(out.substr(i, 2), "\r\n");
+    i += 2;
+  }
+  EXPECT_EQ(i, out.size());
+  return screen;
+}
+
+TEST(Certificate, AnswersYesYesPrintTheCertificateForPrinting) {
+  LauncherRun run("x y Y x", true);
+  run.prepare_scenes();
+  run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
+  run.dir.write("in.dat", " 7 \r\n 12 \r\n");
+  run.launcher->CERTIFICATE();
+  const std::string text = run.text_seen();
+  EXPECT_NE(text.find("Would You Like A Printout of Your Certificate (Y/N)?\nDo you have an Epson Printer (Y/N)?"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("When Printer is Ready <type a key>."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sorry"), std::string::npos);
+
+  Bytes expected = expected_screen(run.dir.path(), "zub_cpt.cpr",
+                                   {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}},
+                                   false);
+  for (std::uint8_t& b : expected)
+    if (b == 0x1A) b = 0x0A;
+  const std::string printed = run.printer_bytes();
+  ASSERT_GT(printed.size(), 3u);
+  EXPECT_EQ(printed.substr(0, 3), "\x1b" "3" "\x18");
+  EXPECT_TRUE(screen_from_printout(printed, run.launcher->library().row_offsets()) == expected);
+  EXPECT_EQ(run.pc->video_mode(), 4);
+}
+
+TEST(Certificate, OtherAnswers) {
+  struct Case {
+    std::string keys;
+    bool epson_question, sorry;
+  };
+  const Case cases[] = {
+      {"xN", false, false},
+      {"x<Enter>", false, false},
+      {"x<Up>", false, false},  // an extended key is one answer, no
+      {"xYNq", true, true},     // the Epson message waits for a key
+      {"xyn<F1>", true, true},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run(c.keys, true);
+    run.prepare_scenes();
+    run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
+    run.dir.write("in.dat", " 7 \r\n 12 \r\n");
+    run.launcher->CERTIFICATE();
+    const std::string text = run.text_seen();
+    EXPECT_NE(text.find("Would You Like A Printout of Your Certificate (Y/N)?"), std::string::npos) << c.keys;
+    EXPECT_EQ(text.find("Do you have an Epson Printer (Y/N)?") != std::string::npos, c.epson_question) << c.keys;
+    EXPECT_EQ(text.find("Sorry, Printout must be to an Epson.") != std::string::npos, c.sorry) << c.keys;
+    EXPECT_FALSE(run.dir.exists("zub-printer.prn")) << c.keys;
+  }
+}
+
+TEST(PrintScreen, BytesOfEachColumn) {
+  LauncherRun run;
+  run.launcher->library().INIT_ROW_TABLES();
+  Bytes source(picture::kPictureBufferBytes, 0);
+  const auto& rows = run.launcher->library().row_offsets();
+  const auto put = [&](int row, int column, std::uint8_t b) { source[rows[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column)] = b; };
+  // Column 0: all 0.  Column 1: row 0 set.  Column 2: rows 150 (1Ah) and
+  // 199.  Column 3: only row 199.
+  put(0, 1, 0xC0);
+  put(150, 2, 0x1A);
+  put(199, 2, 0x03);
+  put(199, 3, 0xFF);
+  // Bytes outside the pixel rows are never read.
+  source[8000] = 0x55;
+  source[16383] = 0x55;
+  run.launcher->PRINT_SCREEN(source, 0, 3);
+
+  Bytes expected{0x1B, 0x33, 0x18};
+  expected.insert(expected.end(), {0x0D, 0x0A});  // column 0
+  expected.insert(expected.end(), {0x1B, 0x4B, 144, 1});  // column 1: n = 400
+  for (int k = 199; k >= 1; --k) expected.insert(expected.end(), {0, 0});
+  expected.insert(expected.end(), {0xC0, 0xC0, 0x0D, 0x0A});
+  expected.insert(expected.end(), {0x1B, 0x4B, 100, 0});  // column 2: n = (200 - 150) * 2
+  expected.insert(expected.end(), {0x03, 0x03});
+  for (int k = 198; k >= 151; --k) expected.insert(expected.end(), {0, 0});
+  expected.insert(expected.end(), {0x0A, 0x0A, 0x0D, 0x0A});
+  expected.insert(expected.end(), {0x1B, 0x4B, 2, 0, 0xFF, 0xFF, 0x0D, 0x0A});  // column 3
+  const std::string printed = run.printer_bytes();
+  EXPECT_TRUE(Bytes(printed.begin(), printed.end()) == expected);
+}
+
+}  // namespace
+}  // namespace zub::launcher::testing

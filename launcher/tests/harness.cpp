@@ -54,8 +54,9 @@ void RecordingHost::poll_input(platform::Pc& pc) {
   shots.push_back(Shot{view.mode, std::vector<std::uint8_t>(view.memory.begin(), view.memory.end())});
 }
 
-LauncherRun::LauncherRun(const std::string& keys, bool record_screens) {
+LauncherRun::LauncherRun(const std::string& keys, bool record_screens, bool echo_console) {
   platform::Options options = platform::Options::headless_virtual();
+  options.echo_console = echo_console;
   options.directory = dir.path();
   options.key_script = keys;
   auto recording = std::make_unique<RecordingHost>();
@@ -89,6 +90,19 @@ void LauncherRun::prepare_scenes() {
 }
 
 std::string LauncherRun::printer_bytes() const { return dir.read("zub-printer.prn"); }
+
+std::string LauncherRun::text_seen() const {
+  std::string all;
+  for (const Shot& shot : host->shots)
+    if (shot.mode == 3) all += text_screen(shot.memory) + "\n";
+  return all;
+}
+
+std::vector<std::uint8_t> LauncherRun::last_graphics_shot() const {
+  for (auto it = host->shots.rbegin(); it != host->shots.rend(); ++it)
+    if (it->mode == 4) return it->memory;
+  return {};
+}
 
 std::vector<std::string> text_lines(std::span<const std::uint8_t> memory) {
   std::vector<std::string> lines;

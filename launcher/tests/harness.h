@@ -57,7 +57,7 @@ class RecordingHost : public platform::Host {
 // A launcher on a headless virtual PC in a GameDir, with a key script.
 class LauncherRun {
  public:
-  explicit LauncherRun(const std::string& keys = "", bool record_screens = false);
+  explicit LauncherRun(const std::string& keys = "", bool record_screens = false, bool echo_console = false);
 
   // The whole program from START_UP; the exit status.
   int visit();
@@ -70,6 +70,10 @@ class LauncherRun {
   std::unique_ptr<platform::Pc> pc;
   std::unique_ptr<Launcher> launcher;
   std::string printer_bytes() const;
+  // The text screens (mode 3) seen at polls, joined.
+  std::string text_seen() const;
+  // The last graphics screen (mode 4) seen at a poll.
+  std::vector<std::uint8_t> last_graphics_shot() const;
 };
 
 // The 80x25 text screen as lines (mode 3), trailing blanks dropped.

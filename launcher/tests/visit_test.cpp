@@ -1,1 +1,124 @@
+// Whole visits: the order of the scenes, activities one after another, and
+// the ends of the program.
+#include <map>
+
 #include "harness.h"
+
+namespace zub::launcher::testing {
+namespace {
+
+const std::string kUpToMenu = "Ann<Enter>Lee<Enter>x";
+// Gapzo from the menu; the certificate's key and no printout.
+const std::string kGapzoRound = "<Down><Enter>xN";
+const std::string kQuit = "<Up><Enter>";
+
+TEST(Visit, OneActivityThenQuit) {
+  LauncherRun run(kUpToMenu + kGapzoRound + kQuit);
+  run.dir.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  int ticks_before = 0;
+  run.pc->set_tick_vector([&] { ++ticks_before; });
+
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP", "INTRO",       "NAME_ENTRY", "GREETING", "MENU",
+                                          "RUN gapz.exe", "CERTIFICATE", "MENU",       "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+  EXPECT_EQ(run.dir.read("activity.log"), "Ann\r\nLee\r\n1\r\n--\n") << "what the activity was handed";
+  EXPECT_EQ(run.dir.read("out.dat"), "Ann\r\nLee\r\n4\r\n") << "Quit leaves out.dat on disk";
+  EXPECT_EQ(run.dir.read("in.dat"), " 7 \r\n 12 \r\n") << "the launcher never touches in.dat";
+  // The end: hook removed, all shapes and both buffers given back, text mode.
+  EXPECT_FALSE(run.launcher->hook_installed());
+  EXPECT_EQ(run.launcher->library().shape_count(), 0);
+  EXPECT_EQ(run.pc->video_mode(), 3);
+  EXPECT_GT(ticks_before, 18 * 30) << "the earlier tick handler kept running all visit";
+}
+
+TEST(Visit, TenActivitiesInARowUseNoMoreShapes) {
+  std::string keys = kUpToMenu;
+  for (int i = 0; i < 10; ++i) keys += kGapzoRound;
+  LauncherRun run(keys + kQuit);
+  run.dir.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 3 \r\n 4 \r\n");
+  // The most shapes in use during each scene, sampled every tick.
+  std::map<std::size_t, int> most;
+  run.pc->set_tick_vector([&] {
+    int& m = most[run.launcher->scene_log().size()];
+    m = std::max(m, run.launcher->library().shape_count());
+  });
+
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string>& log = run.launcher->scene_log();
+  ASSERT_EQ(log.size(), 4u + 10 * 3 + 2);
+  std::map<std::string, std::vector<int>> by_scene;
+  for (const auto& [index, count] : most) by_scene[log[index - 1]].push_back(count);
+  ASSERT_EQ(by_scene["MENU"].size(), 11u);
+  for (const int c : by_scene["MENU"]) EXPECT_EQ(c, 3 + 11) << "figures, font and the menu's eleven";
+  ASSERT_EQ(by_scene["CERTIFICATE"].size(), 10u);
+  for (const int c : by_scene["CERTIFICATE"]) EXPECT_EQ(c, 3 + 10);
+  for (const int c : by_scene["RUN gapz.exe"]) EXPECT_EQ(c, 3);
+
+  std::string handed;
+  for (int i = 0; i < 10; ++i) handed += "Ann\r\nLee\r\n1\r\n--\n";
+  EXPECT_EQ(run.dir.read("activity.log"), handed);
+}
+
+TEST(Visit, QuitFirst) {
+  LauncherRun run(kUpToMenu + kQuit);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  EXPECT_EQ(run.dir.read("out.dat"), "Ann\r\nLee\r\n4\r\n");
+  EXPECT_FALSE(run.dir.exists("activity.log"));
+  const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY", "GREETING", "MENU", "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+}
+
+TEST(Visit, GoodbyeRunsAboutTenSecondsWithoutAKey) {
+  LauncherRun run(kUpToMenu + kQuit);
+  int ticks_after_quit = -1;
+  run.pc->set_tick_vector([&] {
+    if (!run.launcher->scene_log().empty() && run.launcher->scene_log().back() == "GOODBYE") ++ticks_after_quit;
+  });
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  // Five door frames of 7 ticks, 9, and the page's 180, and a dissolve.
+  EXPECT_GE(ticks_after_quit, 5 * 7 + 9 + 180 - 7);
+  EXPECT_LE(ticks_after_quit, 5 * 7 + 9 + 180 + 10);
+}
+
+TEST(Visit, MissingInDatAfterTheActivityEndsWithTheMessageAndStatus0) {
+  // The activity writes no in.dat (the child left it without Esc).
+  LauncherRun run(kUpToMenu + kGapzoRound + kQuit, false, true);
+  run.dir.add_activity("gapz");
+  ::testing::internal::CaptureStdout();
+  const int status = run.visit();
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(console.find("Error:cannot open input data file in.dat\r\n"), std::string::npos) << console;
+  EXPECT_FALSE(run.launcher->hook_installed());
+  EXPECT_EQ(run.launcher->scene_log().back(), "CERTIFICATE");
+}
+
+TEST(Visit, ProgramThatCannotStartShowsTheEarlierResults) {
+  // No program file at all: the prompt, then the certificate from the old in.dat.
+  LauncherRun run(kUpToMenu + "<Down><Enter>" + "x" + "xN" + kQuit, true);
+  run.dir.write("in.dat", " 5 \r\n 9 \r\n");
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  EXPECT_NE(run.text_seen().find("Insert Diskette B: <type a key when ready>"), std::string::npos);
+  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN gapz.exe",
+                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+  EXPECT_EQ(run.dir.read("in.dat"), " 5 \r\n 9 \r\n");
+}
+
+TEST(Visit, WithTheRealGapzoActivity) {
+  // The child plays one problem of 2 digits without borrowing, typing 1 for
+  // each column, and stops with Esc at the banner.
+  LauncherRun run(kUpToMenu + "<Down><Enter>" + "2N" + "1111111111" + "<Esc>" + "xN" + kQuit);
+  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "gapz", run.dir.path() / "gapz");
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::string in = run.dir.read("in.dat");
+  EXPECT_EQ(in.substr(in.size() - 2), "\r\n") << in;
+  EXPECT_EQ(in.find(" 2 \r\n"), in.size() - 5) << "two columns answered: " << in;
+  EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
+}
+
+}  // namespace
+}  // namespace zub::launcher::testing
