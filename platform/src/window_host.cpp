@@ -7,9 +7,13 @@
 // step to the window is smoothed by the renderer, so edges stay crisp at any
 // window size.
 //
+// Keyboard: key events and typed text become BIOS (character, scan code)
+// pairs; closing the window or Ctrl-Break ends the program as Ctrl-Break
+// does; F11 and Alt+Enter switch full screen on and off.
+//
 // Sound: the speaker changes feed a SpeakerSynth; its samples are queued to
-// the sound device as emulated time passes, a few tens of milliseconds ahead
-// of the device.  Without a sound device the program runs silently.
+// the sound device as emulated time passes, about 40 ms ahead of what the
+// device plays.  Without a sound device the program runs silently.
 //
 // Child programs: the window geometry and full-screen state travel to the
 // child in ZUB_WINDOW_GEOMETRY; the child writes its own back at the end to
@@ -21,11 +25,11 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <optional>
