@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ class GameDir {
 struct Shot {
   std::uint8_t mode;
   std::vector<std::uint8_t> memory;
+  std::string scene;  // the scene that was running
 };
 
 class RecordingHost : public platform::Host {
@@ -50,6 +52,7 @@ class RecordingHost : public platform::Host {
   void speaker(const platform::SpeakerEvent& event) override { speaker_events.push_back(event); }
 
   bool record_screens = false;
+  std::function<std::string()> scene;  // names the running scene
   std::vector<Shot> shots;  // each new screen seen at a poll
   std::vector<platform::SpeakerEvent> speaker_events;
 };
@@ -82,5 +85,13 @@ std::string text_screen(std::span<const std::uint8_t> memory);
 // Row `row` (0-24) of 8x8 console characters over graphics (mode 4) as the
 // BIOS draws them (colour 3 on 0); '?' for cells that hold no character.
 std::string graphics_text_row(std::span<const std::uint8_t> memory, int row);
+
+// The shots taken while the named scene ran.
+std::vector<const Shot*> shots_of(const LauncherRun& run, const std::string& scene);
+
+// Compares a mode 4 screen with the golden PNG launcher/tests/golden/<name>.png.
+// With ZUB_UPDATE_GOLDEN=1 in the environment the golden is written instead.
+// On a difference the screen is written beside the test as <name>.actual.png.
+::testing::AssertionResult matches_golden(std::span<const std::uint8_t> screen, const std::string& name);
 
 }  // namespace zub::launcher::testing
