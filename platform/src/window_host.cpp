@@ -281,15 +281,25 @@ class WindowHost final : public Host {
   void remember_windowed_geometry();
   void report_geometry();
   void draw();
+  bool enlarge_by_renderer(const RgbImage& image, int tw, int th);
+  void enlarge_ourselves(const RgbImage& image, int fx, int fy);
   void pump_audio(Clock::time_point now);
   void update_frame_interval();
 
   std::unique_ptr<SubSystem> video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  // The screen as it is (nearest-neighbour), and the screen enlarged by
+  // whole factors (smoothed when drawn to the window).  The enlargement is
+  // the renderer's work where it can draw into a texture, ours otherwise.
+  std::unique_ptr<SDL_Texture, TextureDeleter> screen_texture_;
+  int screen_w_ = 0;
+  int screen_h_ = 0;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
   int texture_w_ = 0;
   int texture_h_ = 0;
+  bool enlarge_on_gpu_ = false;
+  bool texture_is_target_ = false;
   std::vector<std::uint32_t> scaled_;
 
   // The screen as last handed over, and what the window shows.
@@ -331,6 +341,7 @@ WindowHost::~WindowHost() {
   // parent where its window was.
   report_geometry();
   texture_.reset();
+  screen_texture_.reset();
   renderer_.reset();
   window_.reset();
   audio_.reset();
@@ -367,6 +378,7 @@ bool WindowHost::open(const std::string& title) {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) return false;
+  enlarge_on_gpu_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderPresent(renderer_.get());
@@ -457,10 +469,65 @@ void WindowHost::draw() {
   const int fy = std::clamp((dst_h + image.height - 1) / image.height, 1, 8);
   const int tw = image.width * fx;
   const int th = image.height * fy;
-  if (!texture_ || tw != texture_w_ || th != texture_h_) {
-    texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th));
-    if (!texture_) return;
+  if (!(enlarge_on_gpu_ && enlarge_by_renderer(image, tw, th))) {
+    enlarge_ourselves(image, fx, fy);
+  }
+  if (!texture_) return;
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
+  SDL_RenderPresent(r);
+}
+
+// The renderer enlarges the screen into a texture (nearest neighbour, whole
+// factors).  False when it cannot.
+bool WindowHost::enlarge_by_renderer(const RgbImage& image, int tw, int th) {
+  SDL_Renderer* r = renderer_.get();
+  if (!screen_texture_ || image.width != screen_w_ || image.height != screen_h_) {
+    // 0x00RRGGBB as the screen image holds it, no alpha.
+    screen_texture_.reset(
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width, image.height));
+    if (!screen_texture_) return false;
+    SDL_SetTextureScaleMode(screen_texture_.get(), SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(screen_texture_.get(), SDL_BLENDMODE_NONE);
+    screen_w_ = image.width;
+    screen_h_ = image.height;
+  }
+  if (!texture_ || tw != texture_w_ || th != texture_h_ || !texture_is_target_) {
+    texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th));
+    if (!texture_) {
+      enlarge_on_gpu_ = false;
+      return false;
+    }
+    texture_is_target_ = true;
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    texture_w_ = tw;
+    texture_h_ = th;
+  }
+  SDL_UpdateTexture(screen_texture_.get(), nullptr, image.pixels.data(),
+                    image.width * static_cast<int>(sizeof(std::uint32_t)));
+  if (SDL_SetRenderTarget(r, texture_.get()) != 0) {
+    enlarge_on_gpu_ = false;
+    texture_.reset();
+    return false;
+  }
+  SDL_RenderCopy(r, screen_texture_.get(), nullptr, nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  return true;
+}
+
+// The same enlargement done here, uploaded whole.
+void WindowHost::enlarge_ourselves(const RgbImage& image, int fx, int fy) {
+  SDL_Renderer* r = renderer_.get();
+  const int tw = image.width * fx;
+  const int th = image.height * fy;
+  if (!texture_ || tw != texture_w_ || th != texture_h_ || texture_is_target_) {
+    texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th));
+    if (!texture_) return;
+    texture_is_target_ = false;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
     texture_w_ = tw;
     texture_h_ = th;
   }
@@ -469,17 +536,13 @@ void WindowHost::draw() {
     std::uint32_t* row = scaled_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fy * tw);
     const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
     for (int x = 0; x < image.width; ++x) {
-      std::fill_n(row + x * fx, fx, 0xFF000000u | src[x]);
+      std::fill_n(row + x * fx, fx, src[x]);
     }
     for (int k = 1; k < fy; ++k) {
       std::copy_n(row, tw, row + static_cast<std::size_t>(k) * static_cast<std::size_t>(tw));
     }
   }
   SDL_UpdateTexture(texture_.get(), nullptr, scaled_.data(), tw * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
-  SDL_RenderPresent(r);
 }
 
 // ---- Window placement ------------------------------------------------------
@@ -769,6 +832,7 @@ void WindowHost::handle(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       texture_.reset();
+      screen_texture_.reset();
       frame_pending_ = have_screen_;
       break;
     default:
