@@ -30,6 +30,34 @@ TEST(NameEntry, ReadsTwoWordsAndTidiesThem) {
   }
 }
 
+TEST(NameEntry, CharactersOutsideTheLettersAToZStayAsTyped) {
+  LauncherRun run;
+  run.prepare_scenes();
+  // Codes from 128 up, as a national keyboard types them.
+  for (const std::uint8_t c : std::vector<std::uint8_t>{0xE9, 'A', 'B', 0x80, 13, 'e', 0x8E, 'X', 13})
+    ASSERT_TRUE(run.pc->push_key(platform::Key{c, 0}));
+  run.launcher->NAME_ENTRY();
+  EXPECT_EQ(run.launcher->first_name(), "\xE9" "ab\x80");
+  EXPECT_EQ(run.launcher->last_name(), "E\x8Ex");
+}
+
+TEST(Greeting, BalloonLinesAreCentredInTheirField) {
+  EXPECT_EQ(Launcher::BALLOON_X(1, 10, 16), 52);   // a one-letter name
+  EXPECT_EQ(Launcher::BALLOON_X(10, 10, 16), 16);  // a ten-letter name
+  EXPECT_EQ(Launcher::BALLOON_X(12, 12, 12), 12);  // "Subtraction!"
+  EXPECT_EQ(Launcher::BALLOON_X(6, 10, 16), 32);   // "Soon!!"
+}
+
+TEST(Greeting, NamesWithCodesFrom128AreDrawnWithinTheScreen) {
+  // Such codes have no cell in the picture font; drawing them must stay
+  // inside the font shape and the screen.
+  LauncherRun run("x", true);
+  run.prepare_scenes();
+  run.launcher->set_names("\xE9" "ab\x80", "\xFF");
+  run.launcher->GREETING();
+  EXPECT_EQ(shots_of(run, "GREETING").size(), 1u + 5 + 3);
+}
+
 TEST(NameEntry, PromptsAndDashesAtTheirPlacesEvenWhenOneLineGaveBothNames) {
   LauncherRun run("mary<Space>ann<Enter>");
   run.prepare_scenes();
