@@ -272,6 +272,13 @@ std::uint64_t real_ns(Clock::time_point origin) {
 }
 }  // namespace
 
+// With the real clock, emulated time never lags real time: a program that
+// computed for a while since its last wait stamps its next speaker change or
+// busy loop at the moment it really happens.
+void Pc::sync_real_time() {
+  if (impl_->real_clock) advance_to(std::max(now_ns_, real_ns(impl_->origin)));
+}
+
 void Pc::idle() {
   check_break();
   Impl& m = *impl_;
@@ -293,6 +300,7 @@ void Pc::idle() {
 void Pc::busy_loop(std::uint64_t turns) {
   check_break();
   Impl& m = *impl_;
+  sync_real_time();
   const std::uint64_t target = now_ns_ + turns * kBusyTurnNs;
   if (m.real_clock) {
     // Emulated time may run ahead of the real clock by up to 10 ms;
@@ -571,6 +579,7 @@ Key Pc::read_key() {
 
 void Pc::out_port(std::uint16_t port, std::uint8_t value) {
   Impl& m = *impl_;
+  sync_real_time();
   switch (port) {
     case 0x43:
       if ((value & 0xC0) == 0x80) m.expect_high = false;  // channel 2: low byte comes first
@@ -606,6 +615,7 @@ std::uint8_t Pc::in_port(std::uint16_t port) const { return port == 0x61 ? impl_
 
 void Pc::play_background(std::vector<ToneSegment> segments) {
   Impl& m = *impl_;
+  sync_real_time();
   // Notes queue up behind a tune that is still playing.
   std::uint64_t t = std::max(now_ns_, m.scheduled.empty() ? now_ns_ : m.scheduled_end);
   if (!m.scheduled.empty()) m.scheduled.pop_back();  // the old closing silence

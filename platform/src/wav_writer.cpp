@@ -32,13 +32,7 @@ WavWriter::WavWriter(const std::filesystem::path& path, bool append) : synth_(kS
         samples_ = data_bytes / 2;
         std::fseek(file_.get(), static_cast<long>(44 + samples_ * 2), SEEK_SET);
         // The synthesiser starts where the recording stops.
-        std::vector<std::int16_t> skipped;
-        const std::uint64_t start = samples_to_ns(samples_);
-        for (std::uint64_t t = 0; t < start;) {
-          t = std::min<std::uint64_t>(start, t + 1'000'000'000ULL);
-          skipped.clear();
-          synth_.render(t, skipped);
-        }
+        synth_.skip_silence(samples_to_ns(samples_));
         return;
       }
       file_.reset();

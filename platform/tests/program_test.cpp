@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "temp_dir.h"
+#include "wav_reader.h"
 #include "zub/platform/pc.h"
 
 #ifndef ZUB_TEST_CHILD
@@ -60,6 +61,35 @@ TEST_F(ProgramStart, AChildWhoseScriptRunsOutEndsWithStatus3) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 3);
   EXPECT_FALSE(fs::exists(dir.path() / "child.out"));
+}
+
+TEST_F(ProgramStart, TheChildContinuesTheRecordingOfItsParent) {
+  options.key_script = "<wait 20>bc";
+  options.audio_out = dir.path() / "speaker.wav";
+  std::uint64_t child_started = 0, child_ended = 0, end = 0;
+  {
+    Pc pc(options, "parent");
+    tone_on(pc, 2711);
+    pc.busy_loop(501 * 40);
+    tone_off(pc);
+    child_started = pc.now_ns();
+    ASSERT_EQ(pc.run_program("child.exe"), 5);
+    child_ended = pc.now_ns();
+    tone_on(pc, 1809);
+    pc.busy_loop(501 * 40);
+    tone_off(pc);
+    end = pc.now_ns();
+    EXPECT_THROW(pc.exit(0), ProgramExit);
+  }
+  EXPECT_GT(child_ended - child_started, 1'000'000'000ULL) << "the child waited 20 ticks";
+  const Wav w = read_wav(dir.read("speaker.wav"));
+  ASSERT_GT(w.rate, 0);
+  EXPECT_NEAR(static_cast<double>(w.samples.size()) / w.rate, static_cast<double>(end) / 1e9, 0.01)
+      << "one recording over the whole session, the child's time included";
+  const auto spans = sounding_spans(w);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_NEAR(static_cast<double>(spans[1].first) / w.rate, static_cast<double>(child_ended) / 1e9, 0.005);
+  EXPECT_NEAR(frequency(w, spans[1].first, spans[1].second), 1193180.0 / 1809, 2.0);
 }
 
 }  // namespace

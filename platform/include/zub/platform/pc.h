@@ -172,6 +172,7 @@ class Pc {
   friend struct Impl;
 
   void advance_to(std::uint64_t target_ns);
+  void sync_real_time();
   void check_break();
 
   Options options_;
