@@ -68,14 +68,14 @@ void Launcher::CERTIFICATE() {
   const auto p1 = picture1();
   const auto p2 = picture2();
 
-  // 1. The names and the activity as out.dat holds them.  Should the file
+  // The names and the activity as out.dat holds them.  Should the file
   // be gone or spoilt (only a child program could do that), the names of
   // this visit and the activity just chosen stand instead.
   PlayerData player = READ_OUT_DAT().value_or(PlayerData{first_name_, last_name_, chosen_activity_});
   first_name_ = player.first_name;
   last_name_ = player.last_name;
 
-  // 2.
+  // A short animation on the menu picture.
   lib_.load_picture_file("zub_ins.cpr", p1);
   lib_.load_picture_file("zub_shp3.cpr", p2);
   std::vector<ShapeHandle> shapes;
@@ -90,38 +90,28 @@ void Launcher::CERTIFICATE() {
   const ShapeHandle c8 = shapes.emplace_back(lib_.INIT_SHAPE(p1, 180, 88, 22, 113));
   const ShapeHandle c9 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 208, 125, 25, 53));
   const ShapeHandle c10 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 104, 125, 25, 53));
-  // 3.
   lib_.SET_VIDEO_MODE(4);
   lib_.SET_PALETTE(0);
   lib_.SHOW_PICTURE(p1);
-  // 4.
   lib_.MASK_SHAPE(c2, c1, 180, 88);
   lib_.MASK_SHAPE(c4, c3, 104, 88);
-  // 5.
   WAIT_TICKS(22);
   PLAY_NOTE(E, 5, 50);
-  // 6.
   lib_.DRAW_SHAPE(c8, 180, 88);
   lib_.MASK_SHAPE(c7, c6, 180, 88);
   lib_.DRAW_SHAPE(c5, 104, 88);
   lib_.MASK_SHAPE(c10, c9, 88, 80);
-  // 7.
   WAIT_TICKS(7);
-  // 8.
+  // The certificate itself.
   lib_.load_picture_file("zub_cert.cpr", p2);
   lib_.SHOW_PICTURE(p2);
-  // 9.
   draw_certificate_text(player, true);
-  // 10.
   draw_results(READ_IN_DAT(), true);
-  // 11.
   wait_key();
-  // 12.
   release(shapes);
-  // 13.
+  // The offer of a printout, in text mode.
   lib_.SET_VIDEO_MODE(3);
   print("Would You Like A Printout of Your Certificate (Y/N)? ");
-  // 14., 15.
   if (read_answer() == 'Y') {
     print("\nDo you have an Epson Printer (Y/N)? ");
     if (read_answer() == 'Y') {
@@ -131,7 +121,6 @@ void Launcher::CERTIFICATE() {
       wait_key();
     }
   }
-  // 16.
   lib_.SET_VIDEO_MODE(4);
   lib_.SET_PALETTE(0);
 }
@@ -139,23 +128,16 @@ void Launcher::CERTIFICATE() {
 void Launcher::PRINTOUT(int activity) {
   note_scene("PRINTOUT");
   const auto p2 = picture2();
-  // 1.
   lib_.load_picture_file("zub_cpt.cpr", p2);
-  // 2.
   lib_.SET_VIDEO_MODE(3);
   print("When Printer is Ready <type a key>. ");
   wait_key();
-  // 3.
   lib_.SET_VIDEO_MODE(4);
   lib_.SET_PALETTE(0);
   lib_.SHOW_PICTURE(p2);
-  // 4.
   draw_certificate_text(PlayerData{first_name_, last_name_, activity}, false);
-  // 5.
   draw_results(READ_IN_DAT(), false);
-  // 6.
   PRINT_SCREEN(pc_.display(), 0, 79);
-  // 7.
   lib_.SET_VIDEO_MODE(3);
 }
 

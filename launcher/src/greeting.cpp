@@ -28,35 +28,30 @@ void Launcher::cut_house_shapes(std::vector<ShapeHandle>& shapes) {
 
 void Launcher::GREETING() {
   note_scene("GREETING");
-  // 1.
   lib_.LOAD_FONT();
-  // 2., 3.
   std::vector<ShapeHandle> shapes;
   cut_house_shapes(shapes);
-  // 4.
   lib_.SHOW_PICTURE(picture1());
-  // 5.
   lib_.SET_CURSOR(24, 4);
   print("[Press a Key To Ring Doorbell]");
   wait_key();
-  // 6. The bell.
+  // The bell.
   PLAY_NOTE(E, 5, 50);
   WAIT_TICKS(2);
   PLAY_NOTE(A, 4, 50);
-  // 7. The door opens.
+  // The door opens.
   for (const HouseShape frame : {D1, D2, D3, D4, D5}) {
     lib_.DRAW_SHAPE(shapes[frame], kDoorX, kDoorY);
     WAIT_TICKS(8);
   }
-  // 8.
   WAIT_TICKS(9);
-  // 9. The host in the doorway; 10. the empty balloon.
+  // The host in the doorway, then the empty balloon.
   lib_.MASK_SHAPE(shapes[FM], figure_, 72, 34);
   lib_.MASK_SHAPE(shapes[B2], shapes[B1], 0, 10);
   const auto line = [&](std::string_view text, std::int16_t y) {
     lib_.XOR_TEXT(text, BALLOON_X(text.size(), 10, 16), y, kBalloonBand);
   };
-  // 11. Page 1.
+  // Page 1.
   lib_.XOR_TEXT("Hello,", 36, 16, kBalloonBand);
   line(first_name_, 25);
   line(last_name_, 33);
@@ -64,21 +59,20 @@ void Launcher::GREETING() {
   line("Old Zuber", 49);
   line("Help You,", 57);
   WAIT_TICKS(68);
-  // 12. Page 2 on a fresh balloon.
+  // Page 2 on a fresh balloon.
   lib_.MASK_SHAPE(shapes[B2], shapes[B1], 0, 10);
   line("With,", 24);
   line("Addition", 33);
   line("And", 41);
   lib_.XOR_TEXT("Subtraction!", BALLOON_X(12, 12, 12), 49, kBalloonBand);
   WAIT_TICKS(68);
-  // 13. Page 3.
+  // Page 3.
   lib_.MASK_SHAPE(shapes[B2], shapes[B1], 0, 10);
   line("Meet Me in", 24);
   line("The Garage", 33);
   line("in a Few", 41);
   line("Minutes.", 49);
   WAIT_TICKS(68);
-  // 14.
   release(shapes);
 }
 

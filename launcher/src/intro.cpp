@@ -18,7 +18,7 @@ void Launcher::INTRO() {
   const auto p2 = picture2();
 
   // Opening.
-  // 1. Cut all shapes in order; the two figures stay after the scene.
+  // Cut all shapes in order; the two figures stay after the scene.
   figure_ = lib_.INIT_SHAPE(p1, 0, 0, 26, 152);
   second_figure_ = lib_.INIT_SHAPE(p1, 228, 0, 23, 142);
   std::vector<ShapeHandle> shapes;
@@ -43,25 +43,21 @@ void Launcher::INTRO() {
         shapes.emplace_back(lib_.INIT_SHAPE(p1, static_cast<std::int16_t>(144 + 16 * (k - 11)), 189, 4, 10));
   picture::DissolveList figure_list = lib_.MAKE_DISSOLVE_LIST(figure_);
 
-  // 2. The host dissolves in.
+  // The host dissolves in.
   lib_.DISSOLVE_SHAPE(figure_, figure_list, 5, 0, 24);
   WAIT_TICKS(3);
-  // 3.
   picture::DissolveList i4_list = lib_.MAKE_DISSOLVE_LIST(i4);
-  // 4.
   lib_.DRAW_SHAPE(i1, 108, 24);
   WAIT_TICKS(9);
-  // 5. I3 at twice its size, straight onto the screen.
+  // I3 at twice its size, straight onto the screen.
   lib_.DRAW_SHAPE_DOUBLE_INTO(pc_.display(), i3, 132, 100);
   WAIT_TICKS(34);
-  // 6. Erase I1.
+  // Erase I1.
   lib_.XOR_SHAPE(i1, 108, 24);
-  // 7.
   lib_.DISSOLVE_SHAPE(i4, i4_list, 5, 88, 20);
-  // 8. The first figure makes way for the second.
+  // The first figure makes way for the second.
   lib_.XOR_SHAPE(figure_, 0, 24);
   lib_.DRAW_SHAPE(second_figure_, 0, 24);
-  // 9.
   figure_list.clear();
   figure_list.shrink_to_fit();
   i4_list.clear();
@@ -70,12 +66,11 @@ void Launcher::INTRO() {
   // Parade.
   int s = 0;
   for (int pass = 0; pass < kPasses; ++pass) {
-    // 1. A walk cycle for each side, two separate draws.
+    // A walk cycle for each side, two separate draws.
     const int lc = (lib_.next_random() % 3) * 3;
     const int rc = (lib_.next_random() % 3) * 3;
     const std::int16_t left_stop = PARADE_STOPS[static_cast<std::size_t>(pass)];
     const std::int16_t right_stop = PARADE_STOPS[static_cast<std::size_t>(pass + kPasses)];
-    // 2.
     std::int16_t xl = 0;
     std::int16_t xr = 304;
     int f = 0;
@@ -87,7 +82,6 @@ void Launcher::INTRO() {
       if (!left_stopped) lib_.XOR_SHAPE(walker_left(), xl, kWalkY);
       if (!right_stopped) lib_.XOR_SHAPE(walker_right(), xr, kWalkY);
     };
-    // 3.
     while (!left_stopped || !right_stopped) {
       ++s;
       draw_walkers();
@@ -105,7 +99,6 @@ void Launcher::INTRO() {
         lib_.XOR_SHAPE(walker_right(), xr, kWalkY);
       }
     }
-    // 4.
     if (pass == 0) lib_.DRAW_SHAPE(i5, 52, 32);
   }
 

@@ -30,7 +30,6 @@ void Launcher::NAME_ENTRY() {
   note_scene("NAME_ENTRY");
   const auto p2 = picture2();
 
-  // 1.
   std::vector<ShapeHandle> shapes;
   const ShapeHandle n1 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 0, 0, 19, 142));
   const ShapeHandle n2 = shapes.emplace_back(lib_.INIT_SHAPE(p2, 192, 0, 29, 40));
@@ -40,50 +39,38 @@ void Launcher::NAME_ENTRY() {
   picture::DissolveList second_list = lib_.MAKE_DISSOLVE_LIST(second_figure_);
   picture::DissolveList n1_list = lib_.MAKE_DISSOLVE_LIST(n1);
 
-  // 2.
   lib_.SET_VIDEO_MODE(4);
   lib_.SET_PALETTE(0);
-  // 3.
   lib_.DISSOLVE_SHAPE(second_figure_, second_list, 5, 12, 10);
   WAIT_TICKS(18);
-  // 4.
   lib_.DRAW_SHAPE(n5, 24, 154);
   WAIT_TICKS(18);
-  // 5.
   lib_.XOR_SHAPE(second_figure_, 12, 10);
-  // 6.
   lib_.DRAW_SHAPE(figure_, 0, 0);
   lib_.DRAW_SHAPE(n2, 104, 0);
   WAIT_TICKS(18);
   lib_.DRAW_SHAPE(n3, 104, 0);
-  // 7.
   lib_.XOR_SHAPE(figure_, 0, 0);
-  // 8.
   lib_.DISSOLVE_SHAPE(n1, n1_list, 5, 12, 10);
   WAIT_TICKS(11);
   lib_.DRAW_SHAPE(n4, 104, 0);
   WAIT_TICKS(18);
 
-  // 9.
   lib_.SET_CURSOR(10, 17);
   print("Enter Your First Name:");
   lib_.SET_CURSOR(12, 20);
   print("----------");
   lib_.SET_CURSOR(12, 20);
   first_name_ = read_name(pc_);
-  // 10.
   lib_.SET_CURSOR(15, 17);
   print("Enter Your Last Name:");
   lib_.SET_CURSOR(17, 20);
   print("----------");
   lib_.SET_CURSOR(17, 20);
   last_name_ = read_name(pc_);
-  // 11.
   WAIT_TICKS(18);
-  // 12.
   tidy(first_name_);
   tidy(last_name_);
-  // 13.
   release(shapes);
   second_list.clear();
   n1_list.clear();
