@@ -11,32 +11,6 @@ namespace zub::gapz::testing {
 
 namespace fs = std::filesystem;
 
-// ---- TempDir -----------------------------------------------------------------
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "zub-gapz-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ / name, std::ios::binary) << bytes;
-}
-
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
-
 // ---- Reading the screen ----------------------------------------------------------
 
 int pixel(std::span<const std::uint8_t> memory, int x, int y) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "zub/gapz/activity.h"
+#include "zub/testing/temp_dir.h"
 #include "zub/gapz/services.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
@@ -23,21 +24,7 @@ namespace zub::gapz::testing {
 
 using Screen = std::vector<std::uint8_t>;  // 16384 bytes of display memory
 
-// A fresh directory for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
+using zub::test_support::TempDir;
 
 // One step of the child's plan: a key as it stands, the answer digit of the
 // column asked now, right or wrong (the right digit plus one), or a wait of

@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "temp_dir.h"
+#include "zub/testing/temp_dir.h"
 #include "zub/platform/options.h"
 
 namespace zub::platform {
 namespace {
+
+using zub::test_support::TempDir;
 
 // Sets the variables for one test and clears them after it.
 class Environment : public ::testing::Test {

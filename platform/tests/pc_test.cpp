@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "zub/testing/temp_dir.h"
 #include "zub/platform/pc.h"
 
 namespace zub::platform {
 namespace {
+
+using zub::test_support::TempDir;
 
 namespace fs = std::filesystem;
 

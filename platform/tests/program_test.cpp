@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "temp_dir.h"
+#include "zub/testing/temp_dir.h"
 #include "wav_reader.h"
 #include "zub/platform/pc.h"
 
@@ -14,6 +14,8 @@
 
 namespace zub::platform {
 namespace {
+
+using zub::test_support::TempDir;
 
 namespace fs = std::filesystem;
 

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "temp_dir.h"
+#include "zub/testing/temp_dir.h"
 #include "wav_reader.h"
 #include "zub/platform/pc.h"
 
 namespace zub::platform {
 namespace {
+
+using zub::test_support::TempDir;
 
 TEST(Recording, APlayedNoteHasItsFrequencyAndItsBusyLoopLength) {
   TempDir dir;

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "../temp_dir.h"
+#include "zub/testing/temp_dir.h"
 
 #ifndef ZUB_WINDOW_DEMO
 #error "ZUB_WINDOW_DEMO must name the window demo program"
@@ -39,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zub::test_support::TempDir;
 
 constexpr int kScreenW = 1280;
 constexpr int kScreenH = 1024;

@@ -1,4 +1,5 @@
-// A fresh directory for one test, removed afterwards.
+// Test support shared by the tests of every part: a fresh directory for one
+// test, removed afterwards.
 #pragma once
 
 #include <stdlib.h>
@@ -9,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zub::platform {
+namespace zub::test_support {
 
 class TempDir {
  public:
@@ -35,9 +36,10 @@ class TempDir {
     s << in.rdbuf();
     return s.str();
   }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace zub::platform
+}  // namespace zub::test_support
