@@ -108,6 +108,14 @@ TEST(Visit, ProgramThatCannotStartShowsTheEarlierResults) {
   EXPECT_EQ(run.dir.read("in.dat"), " 5 \r\n 9 \r\n");
 }
 
+TEST(Visit, MissingPictureFileEndsTheProgramWithoutTheHook) {
+  LauncherRun run(kUpToMenu + kQuit);
+  std::filesystem::remove(run.dir.path() / "zub_hse.cpr");
+  EXPECT_EQ(run.visit(), picture::kPictureFileExitStatus);
+  EXPECT_EQ(run.launcher->scene_log().back(), "GREETING");
+  EXPECT_FALSE(run.launcher->hook_installed());
+}
+
 TEST(Visit, WithTheRealGapzoActivity) {
   // The child plays one problem of 2 digits without borrowing, typing 1 for
   // each column, and stops with Esc at the banner.
