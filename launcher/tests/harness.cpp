@@ -18,32 +18,11 @@ constexpr const char* kPictureFiles[] = {"zub_shp1.cpr", "zub_shp2.cpr", "zub_sh
 }  // namespace
 
 GameDir::GameDir() {
-  std::string pattern = (fs::temp_directory_path() / "zub-launcher-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  for (const char* name : kPictureFiles) fs::copy_file(fs::path(ZUB_GAME_DIR) / name, path_ / name);
+  for (const char* name : kPictureFiles) fs::copy_file(fs::path(ZUB_GAME_DIR) / name, path() / name);
 }
-
-GameDir::~GameDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-void GameDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ / name, std::ios::binary) << bytes;
-}
-
-std::string GameDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool GameDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
 
 void GameDir::add_activity(const std::string& name) const {
-  fs::copy_file(ZUB_TEST_ACTIVITY, path_ / name, fs::copy_options::overwrite_existing);
+  fs::copy_file(ZUB_TEST_ACTIVITY, path() / name, fs::copy_options::overwrite_existing);
 }
 
 void RecordingHost::poll_input(platform::Pc& pc) {

@@ -16,25 +16,16 @@
 #include "zub/launcher/launcher.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
+#include "zub/testing/temp_dir.h"
 
 namespace zub::launcher::testing {
 
 // A fresh directory with the picture files, removed afterwards.
-class GameDir {
+class GameDir : public test_support::TempDir {
  public:
   GameDir();
-  ~GameDir();
-  GameDir(const GameDir&) = delete;
-  GameDir& operator=(const GameDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
   // Puts the test activity program here under the given file name.
   void add_activity(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 // One screen as the program left it when it polled for input.
