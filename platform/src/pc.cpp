@@ -129,6 +129,9 @@ struct Pc::Impl {
   // Session shared with parent and child programs.
   std::optional<fs::path> owned_session;
   bool exiting = false;
+  // The copy of console output on the host's standard output starts a new
+  // line where the program moves the cursor, so it reads as a transcript.
+  bool echo_at_line_start = true;
 };
 
 // ---------------------------------------------------------------------------
@@ -356,6 +359,7 @@ void Pc::set_tick_vector(TickHandler handler) { tick_vector_ = std::move(handler
 // Video
 
 void Pc::set_video_mode(std::uint8_t mode) {
+  if (impl_) new_echo_line();
   mode_ = mode;
   if (mode == 4 || mode == 5) {
     std::fill(display_.begin(), display_.end(), std::uint8_t{0});
@@ -375,8 +379,16 @@ void Pc::select_palette(std::uint8_t palette) { palette_ = palette & 1; }
 
 void Pc::set_background(std::uint8_t colour) { background_ = colour & 0x1F; }
 
+void Pc::new_echo_line() {
+  if (options_.echo_console && !impl_->echo_at_line_start) {
+    std::fputc('\n', stdout);
+    impl_->echo_at_line_start = true;
+  }
+}
+
 void Pc::set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
   (void)page;  // one display page
+  if (row != cursor_row_ || column != cursor_column_) new_echo_line();
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -446,9 +458,10 @@ void Pc::teletype(std::uint8_t c) {
 
 void Pc::console_write(std::string_view text) {
   for (const char c : text) teletype(static_cast<std::uint8_t>(c));
-  if (options_.echo_console) {
+  if (options_.echo_console && !text.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    impl_->echo_at_line_start = text.back() == '\n';
   }
 }
 
@@ -866,6 +879,7 @@ void Pc::exit(int status) {
   if (options_.session_file && !m.owned_session)
     write_session(*options_.session_file, m.origin, now_ns_, m.tod_base, m.script_pos, m.capture_seq, m.keys);
   m.printer.reset();
+  new_echo_line();
   m.host->shutdown();
   std::fflush(stdout);
   throw ProgramExit{status};

@@ -173,6 +173,7 @@ class Pc {
 
   void advance_to(std::uint64_t target_ns);
   void sync_real_time();
+  void new_echo_line();
   void check_break();
 
   Options options_;
