@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "zub/gapz/activity.h"
+#include "zub/testing/golden_screen.h"
 #include "zub/testing/temp_dir.h"
 #include "zub/gapz/services.h"
 #include "zub/platform/host.h"

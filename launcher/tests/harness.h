@@ -16,6 +16,7 @@
 #include "zub/launcher/launcher.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
+#include "zub/testing/golden_screen.h"
 #include "zub/testing/temp_dir.h"
 
 namespace zub::launcher::testing {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "zub/testing/temp_dir.h"
-#include "wav_reader.h"
+#include "zub/testing/wav_reader.h"
 #include "zub/platform/pc.h"
 
 #ifndef ZUB_TEST_CHILD
@@ -15,7 +15,7 @@
 namespace zub::platform {
 namespace {
 
-using zub::test_support::TempDir;
+using namespace zub::test_support;
 
 namespace fs = std::filesystem;
 

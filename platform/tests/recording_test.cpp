@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "zub/testing/temp_dir.h"
-#include "wav_reader.h"
+#include "zub/testing/wav_reader.h"
 #include "zub/platform/pc.h"
 
 namespace zub::platform {
 namespace {
 
-using zub::test_support::TempDir;
+using namespace zub::test_support;
 
 TEST(Recording, APlayedNoteHasItsFrequencyAndItsBusyLoopLength) {
   TempDir dir;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "zub/testing/wav_reader.h"
 #include "zub/gapz/tune.h"
 
 namespace zub::gapz {
@@ -102,55 +103,10 @@ TEST(Tune, BackgroundPlayReturnsAtOnceAndForegroundPlayWaits) {
 
 // ---- What the speaker plays, through the recording --------------------
 
-struct Wav {
-  int rate = 0;
-  std::vector<std::int16_t> samples;
-};
-
-Wav read_wav(const std::string& bytes) {
-  Wav w;
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return w;
-  auto u32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return v;
-  };
-  w.rate = static_cast<int>(u32(24));
-  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
-    w.samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-  return w;
-}
-
-// (first, last) sample of each stretch of sound; 4 ms of quiet ends one.
-std::vector<std::pair<std::size_t, std::size_t>> sounding_spans(const Wav& w) {
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  const std::size_t gap = static_cast<std::size_t>(w.rate / 250);
-  std::size_t quiet = gap;
-  for (std::size_t i = 0; i < w.samples.size(); ++i) {
-    if (std::abs(w.samples[i]) > 500) {
-      if (quiet >= gap) spans.push_back({i, i});
-      spans.back().second = i;
-      quiet = 0;
-    } else {
-      ++quiet;
-    }
-  }
-  return spans;
-}
-
-double frequency(const Wav& w, std::size_t first, std::size_t last) {
-  int crossings = 0;
-  std::size_t a = 0;
-  std::size_t b = 0;
-  for (std::size_t i = first + 1; i <= last; ++i)
-    if (w.samples[i - 1] < 0 && w.samples[i] >= 0) {
-      if (crossings == 0) a = i;
-      b = i;
-      ++crossings;
-    }
-  return crossings < 2 ? 0.0 : (crossings - 1) * static_cast<double>(w.rate) / static_cast<double>(b - a);
-}
+using zub::test_support::frequency;
+using zub::test_support::read_wav;
+using zub::test_support::sounding_spans;
+using zub::test_support::Wav;
 
 TEST(Tune, TheSpeakerPlaysTheChimeWhileTheProgramWaitsForAKey) {
   test_support::TempDir out;
@@ -165,7 +121,7 @@ TEST(Tune, TheSpeakerPlaysTheChimeWhileTheProgramWaitsForAKey) {
   }
   const Wav w = read_wav(out.read("chime.wav"));
   ASSERT_GT(w.rate, 0);
-  const auto spans = sounding_spans(w);
+  const auto spans = sounding_spans(w, 4);
   ASSERT_EQ(spans.size(), 3u);
   const double notes[] = {233.08, 311.13, 415.30};
   for (std::size_t i = 0; i < 3; ++i) {

@@ -11,7 +11,9 @@
 
 #include "zub/platform/pc.h"
 
-namespace zub::platform {
+namespace zub::test_support {
+
+using platform::Pc;
 
 struct Wav {
   int rate = 0;
@@ -37,9 +39,10 @@ inline Wav read_wav(const std::string& bytes) {
 }
 
 // The stretches where the recording is not silent: (first, last) samples.
-inline std::vector<std::pair<std::size_t, std::size_t>> sounding_spans(const Wav& w) {
+// gap_ms of quiet ends a span.
+inline std::vector<std::pair<std::size_t, std::size_t>> sounding_spans(const Wav& w, int gap_ms = 5) {
   std::vector<std::pair<std::size_t, std::size_t>> spans;
-  const std::size_t gap = static_cast<std::size_t>(w.rate / 200);  // 5 ms of quiet ends a span
+  const std::size_t gap = static_cast<std::size_t>(w.rate * gap_ms / 1000);
   std::size_t quiet = gap;
   for (std::size_t i = 0; i < w.samples.size(); ++i) {
     if (std::abs(w.samples[i]) > 500) {
@@ -74,4 +77,4 @@ inline void tone_on(Pc& pc, std::uint16_t divisor) {
 
 inline void tone_off(Pc& pc) { pc.out_port(0x61, static_cast<std::uint8_t>(pc.in_port(0x61) & 0xFC)); }
 
-}  // namespace zub::platform
+}  // namespace zub::test_support
