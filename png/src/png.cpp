@@ -1,0 +1,227 @@
+// libpng reports errors by longjmp: each function that calls it holds no
+// C++ object whose destructor a longjmp could skip, and keeps the message.
+#include "zub/png/png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace zub::png {
+namespace {
+
+struct Failure {
+  char text[200] = "unknown libpng error";
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+  std::snprintf(failure->text, sizeof failure->text, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+struct Output {
+  std::vector<std::uint8_t>* bytes;
+};
+
+void write_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Output*>(png_get_io_ptr(png));
+  out->bytes->insert(out->bytes->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+struct Input {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at;
+};
+
+void read_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* in = static_cast<Input*>(png_get_io_ptr(png));
+  if (length > in->size - in->at) png_error(png, "the file ends in the middle of the picture");
+  std::memcpy(data, in->data + in->at, length);
+  in->at += length;
+}
+
+int bit_depth_for(std::size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
+
+// Rows packed as the file stores them.
+struct Rows {
+  std::vector<png_byte> bytes;
+  std::vector<png_bytep> pointers;
+};
+
+bool encode_rows(const Image& image, Rows& rows, const std::vector<png_color>& colours, int depth, Failure& failure,
+                 std::vector<std::uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info == nullptr ? nullptr : &info);
+    return false;
+  }
+  Output output{&out};
+  png_set_write_fn(png, &output, write_bytes, flush_nothing);
+  const auto w = static_cast<png_uint_32>(image.width);
+  const auto h = static_cast<png_uint_32>(image.height);
+  if (image.indexed()) {
+    png_set_IHDR(png, info, w, h, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  } else {
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+  }
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  png_write_image(png, rows.pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+struct Decoded {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool indexed = false;
+  std::vector<std::uint32_t> palette;
+  std::size_t row_bytes = 0;
+};
+
+bool decode_rows(Input& input, Decoded& d, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows,
+                 Failure& failure) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info == nullptr ? nullptr : &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &input, read_bytes);
+  // Pictures here are screen-sized; a header asking for more is refused
+  // before anything is allocated.
+  png_set_user_limits(png, 16384, 16384);
+  png_read_info(png, info);
+  d.width = png_get_image_width(png, info);
+  d.height = png_get_image_height(png, info);
+  const int colour_type = png_get_color_type(png, info);
+  d.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+  if (d.indexed) {
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &entries, &count);
+    for (int i = 0; i < count; ++i)
+      d.palette.push_back(static_cast<std::uint32_t>(entries[i].red) << 16 |
+                          static_cast<std::uint32_t>(entries[i].green) << 8 | entries[i].blue);
+    png_set_packing(png);
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  d.row_bytes = png_get_rowbytes(png, info);
+  pixels.assign(d.row_bytes * d.height, 0);
+  rows.assign(d.height, nullptr);
+  for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = pixels.data() + d.row_bytes * y;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::string encode(const Image& image, std::vector<std::uint8_t>& out) {
+  if (image.width <= 0 || image.height <= 0) return "an empty picture has no PNG form";
+  const auto width = static_cast<std::size_t>(image.width);
+  const auto height = static_cast<std::size_t>(image.height);
+  if (image.pixels.size() != width * height) return "the picture's pixels do not fill its size";
+  if (image.palette.size() > 256) return "a PNG palette holds at most 256 colours";
+  const int depth = image.indexed() ? bit_depth_for(image.palette.size()) : 8;
+  const std::size_t row_bytes = image.indexed() ? (width * static_cast<std::size_t>(depth) + 7) / 8 : width * 3;
+  Rows rows;
+  rows.bytes.assign(row_bytes * height, 0);
+  for (std::size_t y = 0; y < height; ++y) {
+    png_byte* row = rows.bytes.data() + y * row_bytes;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::uint32_t p = image.pixels[y * width + x];
+      if (image.indexed()) {
+        if (p >= image.palette.size()) return "a pixel's colour is not in the palette";
+        // Leftmost pixel in the highest bits.
+        const std::size_t bit = x * static_cast<std::size_t>(depth);
+        row[bit / 8] = static_cast<png_byte>(row[bit / 8] | p << (8 - depth - static_cast<int>(bit % 8)));
+      } else {
+        row[3 * x] = static_cast<png_byte>(p >> 16);
+        row[3 * x + 1] = static_cast<png_byte>(p >> 8);
+        row[3 * x + 2] = static_cast<png_byte>(p);
+      }
+    }
+    rows.pointers.push_back(row);
+  }
+  std::vector<png_color> colours;
+  for (const std::uint32_t c : image.palette)
+    colours.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+  Failure failure;
+  out.clear();
+  if (!encode_rows(image, rows, colours, depth, failure, out)) return std::string("libpng: ") + failure.text;
+  return {};
+}
+
+std::string decode(std::span<const std::uint8_t> bytes, Image& image) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a PNG file";
+  Input input{bytes.data(), bytes.size(), 0};
+  Decoded d;
+  std::vector<png_byte> pixels;
+  std::vector<png_bytep> rows;
+  Failure failure;
+  if (!decode_rows(input, d, pixels, rows, failure)) return std::string("not a readable PNG file: ") + failure.text;
+  image.width = static_cast<int>(d.width);
+  image.height = static_cast<int>(d.height);
+  image.palette = d.palette;
+  image.pixels.resize(static_cast<std::size_t>(d.width) * d.height);
+  for (std::size_t y = 0; y < d.height; ++y) {
+    const png_byte* row = pixels.data() + y * d.row_bytes;
+    for (std::size_t x = 0; x < d.width; ++x)
+      image.pixels[y * d.width + x] =
+          d.indexed ? row[x]
+                    : static_cast<std::uint32_t>(row[3 * x]) << 16 | static_cast<std::uint32_t>(row[3 * x + 1]) << 8 |
+                          row[3 * x + 2];
+  }
+  return {};
+}
+
+std::string write_file(const std::filesystem::path& path, const Image& image) {
+  std::vector<std::uint8_t> bytes;
+  if (const std::string error = encode(image, bytes); !error.empty()) return "cannot write " + path.string() + ": " + error;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  return {};
+}
+
+std::string read_file(const std::filesystem::path& path, Image& image) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot open " + path.string() + ": " + std::strerror(errno);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return "cannot read " + path.string() + ": " + std::strerror(errno);
+  if (const std::string error = decode(bytes, image); !error.empty()) return path.string() + " is " + error;
+  return {};
+}
+
+}  // namespace zub::png
