@@ -1,7 +1,10 @@
 #include "key_script.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace zub::platform {
@@ -21,7 +24,7 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, const std::strin
   std::vector<ScriptItem> items;
   std::size_t i = 0;
   auto fail = [&](const std::string& what) {
-    throw std::runtime_error(name + ": " + what);
+    throw std::runtime_error(script_description(name) + ": " + what);
   };
   while (i < text.size()) {
     const char c = text[i];
@@ -72,6 +75,25 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, const std::strin
     }
   }
   return items;
+}
+
+std::string read_key_script(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the key script " + path + ": " + std::strerror(errno));
+  // One byte more than allowed tells a script that is too long, without
+  // reading an endless one (a device) to its end.
+  std::string text(kMaxKeyScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw std::runtime_error("cannot read the key script " + path + ": " + std::strerror(errno));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxKeyScriptBytes)
+    throw std::runtime_error("the key script " + path + " is longer than 1 MB (" + std::to_string(kMaxKeyScriptBytes) +
+                             " bytes)");
+  return text;
+}
+
+std::string script_description(const std::string& name) {
+  return name.empty() ? "the key script" : "the key script " + name;
 }
 
 }  // namespace zub::platform

@@ -1,6 +1,7 @@
 // The key script of a headless run: what the child "types".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,5 +24,16 @@ struct ScriptItem {
 // <Ctrl-C>, <Ctrl-Break>, <wait N>).  Throws std::runtime_error naming the
 // script and the offending text.
 std::vector<ScriptItem> parse_key_script(std::string_view text, const std::string& name);
+
+// A key script is at most this long: what a person can mean to type.
+inline constexpr std::size_t kMaxKeyScriptBytes = 1 << 20;
+
+// Reads the key script file `path` (ZUB_KEYS).  Throws std::runtime_error
+// when it cannot be read or is longer than kMaxKeyScriptBytes.
+std::string read_key_script(const std::string& path);
+
+// "the key script NAME" (or "the key script" for one without a name), as
+// messages name it.
+std::string script_description(const std::string& name);
 
 }  // namespace zub::platform

@@ -1,11 +1,12 @@
 #include "zub/platform/options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "key_script.h"
 
 namespace zub::platform {
 namespace {
@@ -32,6 +33,15 @@ Options options_from_environment() {
   Options o;
   o.echo_console = true;
 
+  if (auto s = env("ZUB_SESSION")) {
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), fd);
+    if (ec != std::errc{} || end != s->data() + s->size() || fd < 0)
+      throw std::runtime_error("ZUB_SESSION must be the number of a descriptor, not \"" + *s + "\"");
+    o.session_fd = fd;
+    return o;
+  }
+
   const bool display_available = env("DISPLAY").has_value() || env("WAYLAND_DISPLAY").has_value();
   o.video = display_available ? VideoBackEnd::window : VideoBackEnd::headless;
   if (auto v = env("ZUB_VIDEO")) {
@@ -51,17 +61,12 @@ Options options_from_environment() {
   if (auto t = env("ZUB_TIME")) o.start_seconds = parse_time_of_day(*t);
 
   if (auto k = env("ZUB_KEYS")) {
-    std::ifstream in(*k, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the key script " + *k);
-    std::ostringstream text;
-    text << in.rdbuf();
-    o.key_script = text.str();
+    o.key_script = read_key_script(*k);
     o.key_script_name = *k;
   }
   if (auto d = env("ZUB_CAPTURE")) o.capture_dir = *d;
   if (auto a = env("ZUB_AUDIO_OUT")) o.audio_out = *a;
   if (auto p = env("ZUB_PRINTER")) o.printer = *p;
-  if (auto s = env("ZUB_SESSION")) o.session_file = *s;
   return o;
 }
 

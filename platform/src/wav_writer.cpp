@@ -1,10 +1,15 @@
 #include "wav_writer.h"
 
+#include <unistd.h>
+
 #include <array>
-#include <stdexcept>
+#include <cerrno>
 
 namespace zub::platform {
 namespace {
+
+// Samples are written in blocks of about a second.
+constexpr std::size_t kBlockBytes = 2 * WavWriter::kSampleRate;
 
 void put32(std::array<std::uint8_t, 44>& h, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) h[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -20,32 +25,24 @@ constexpr std::uint64_t samples_to_ns(std::uint64_t samples) {
 
 }  // namespace
 
-WavWriter::WavWriter(const std::filesystem::path& path, bool append) : synth_(kSampleRate) {
-  if (append) {
-    file_.reset(std::fopen(path.c_str(), "r+b"));
-    if (file_) {
-      std::array<std::uint8_t, 44> h{};
-      if (std::fread(h.data(), 1, h.size(), file_.get()) == h.size() && h[0] == 'R' && h[8] == 'W' &&
-          h[36] == 'd') {
-        const std::uint32_t data_bytes = static_cast<std::uint32_t>(h[40] | (h[41] << 8) | (h[42] << 16)) |
-                                         (static_cast<std::uint32_t>(h[43]) << 24);
-        samples_ = data_bytes / 2;
-        std::fseek(file_.get(), static_cast<long>(44 + samples_ * 2), SEEK_SET);
-        // The synthesiser starts where the recording stops.
-        synth_.skip_silence(samples_to_ns(samples_));
-        return;
-      }
-      file_.reset();
-    }
+WavWriter::WavWriter(UniqueFd file, std::string name, std::uint64_t samples, std::uint64_t max_data_bytes)
+    : file_(std::move(file)), name_(std::move(name)), max_data_bytes_(max_data_bytes), synth_(kSampleRate) {
+  if (samples == 0) {
+    write_header();
+  } else {
+    continue_at(samples);
   }
-  file_.reset(std::fopen(path.c_str(), "wb"));
-  if (!file_) throw std::runtime_error("cannot create the sound recording " + path.string());
-  write_header();
 }
 
-WavWriter::~WavWriter() { finish(); }
+void WavWriter::continue_at(std::uint64_t samples) {
+  samples_ = samples;
+  pending_.clear();
+  // The synthesiser starts where the recording stops.
+  synth_ = SpeakerSynth(kSampleRate);
+  synth_.skip_silence(samples_to_ns(samples_));
+}
 
-void WavWriter::write_header() {
+bool WavWriter::write_header() {
   std::array<std::uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                                  16, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
@@ -55,31 +52,54 @@ void WavWriter::write_header() {
   put32(h, 28, kSampleRate * 2);
   put16(h, 32, 2);
   put32(h, 40, data_bytes);
-  std::fseek(file_.get(), 0, SEEK_SET);
-  std::fwrite(h.data(), 1, h.size(), file_.get());
-  std::fseek(file_.get(), static_cast<long>(44 + samples_ * 2), SEEK_SET);
+  if (!pwrite_all(file_.get(), h, 0)) return stop("cannot write the sound recording " + name_ + ": " + error_text(errno));
+  return true;
 }
 
-void WavWriter::add(const SpeakerEvent& event) {
-  advance(event.time_ns);
+bool WavWriter::add(const SpeakerEvent& event) {
+  if (!advance(event.time_ns)) return false;
   synth_.add(event);
+  return true;
 }
 
-void WavWriter::advance(std::uint64_t until_ns) {
-  if (!file_ || until_ns <= synth_.rendered_ns()) return;
-  buffer_.clear();
-  synth_.render(until_ns, buffer_);
-  for (const std::int16_t s : buffer_) {
-    const std::array<std::uint8_t, 2> b{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(static_cast<std::uint16_t>(s) >> 8)};
-    std::fwrite(b.data(), 1, 2, file_.get());
+bool WavWriter::advance(std::uint64_t until_ns) {
+  if (!file_) return false;
+  if (until_ns <= synth_.rendered_ns()) return true;
+  rendered_.clear();
+  synth_.render(until_ns, rendered_);
+  for (const std::int16_t s : rendered_) {
+    pending_.push_back(static_cast<std::uint8_t>(s));
+    pending_.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(s) >> 8));
   }
-  samples_ += buffer_.size();
+  return pending_.size() < kBlockBytes || flush();
 }
 
-void WavWriter::finish() {
-  if (!file_) return;
-  write_header();
-  std::fflush(file_.get());
+bool WavWriter::flush() {
+  if (!file_) return false;
+  if (pending_.empty()) return true;
+  const std::uint64_t room = max_data_bytes_ - samples_ * 2;
+  const bool full = pending_.size() > room;
+  const std::span<const std::uint8_t> block(pending_.data(), full ? room : pending_.size());
+  const std::uint64_t at = kHeaderBytes + samples_ * 2;
+  if (!pwrite_all(file_.get(), block, at)) {
+    const int e = errno;
+    // Whatever part of the block went in is cut off again, so that the
+    // header keeps telling the length of the file.
+    if (::ftruncate(file_.get(), static_cast<off_t>(at)) == 0) write_header();
+    return stop("cannot write the sound recording " + name_ + ": " + error_text(e));
+  }
+  samples_ += block.size() / 2;
+  pending_.clear();
+  if (!write_header()) return false;
+  if (full) return stop("the sound recording " + name_ + " has reached the 4 GiB a WAV file can hold");
+  return true;
+}
+
+bool WavWriter::stop(std::string why) {
+  if (error_.empty()) error_ = std::move(why) + "; the recording stops here";
+  file_.reset();
+  pending_.clear();
+  return false;
 }
 
 }  // namespace zub::platform

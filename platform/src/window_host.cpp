@@ -16,9 +16,8 @@
 // device plays.  Without a sound device the program runs silently.
 //
 // Child programs: the window geometry and full-screen state travel to the
-// child in ZUB_WINDOW_GEOMETRY; the child writes its own back at the end to
-// the file named in ZUB_WINDOW_RETURN, and the parent's window reappears
-// there.
+// child in the back end's part of the session; the child leaves its own
+// there at its end, and the parent's window reappears where it was.
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,14 +27,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <map>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "zub/platform/host.h"
@@ -62,9 +57,6 @@ constexpr std::uint64_t kAudioLeadNs = 40'000'000;
 constexpr std::uint64_t kAudioMaxQueueNs = 500'000'000;
 // While a note sounds, the queue is topped up at least this often.
 constexpr auto kAudioSlice = std::chrono::milliseconds(10);
-
-const char* const kGeometryVariable = "ZUB_WINDOW_GEOMETRY";
-const char* const kReturnVariable = "ZUB_WINDOW_RETURN";
 
 // ---- RAII for the SDL objects -------------------------------------------
 
@@ -256,16 +248,16 @@ class WindowHost final : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  bool open(const std::string& title);
+  bool open(const std::string& title, const std::string& handover);
 
   bool interactive() const override { return true; }
   void present(const ScreenView& screen) override;
   void poll_input(Pc& pc) override;
   void sleep_until(Clock::time_point deadline) override;
   void speaker(const SpeakerEvent& event) override;
-  void before_child(std::map<std::string, std::string>& environment) override;
-  void after_child() override;
-  void shutdown() override;
+  void before_child(std::string& handover) override;
+  void after_child(const std::string& handover) override;
+  void shutdown(std::string& handover) override;
 
  private:
   void open_audio();
@@ -279,7 +271,6 @@ class WindowHost final : public Host {
   void apply_geometry(const Geometry& g);
   Geometry current_geometry() const;
   void remember_windowed_geometry();
-  void report_geometry();
   void draw();
   bool enlarge_by_renderer(const RgbImage& image, int tw, int th);
   void enlarge_ourselves(const RgbImage& image, int fx, int fy);
@@ -316,8 +307,7 @@ class WindowHost final : public Host {
   bool hidden_ = false;
   int border_top_ = 0;  // the window manager's frame, last seen windowed
   int border_left_ = 0;
-  std::string return_file_;        // where this program tells its parent its final geometry
-  std::string return_file_child_;  // where the running child tells its own (a file made for it)
+  std::string handed_;  // the placement handed to the running child
 
   // Input gathered from host events, handed to the Pc by poll_input.
   std::deque<Key> keys_;
@@ -337,9 +327,6 @@ class WindowHost final : public Host {
 };
 
 WindowHost::~WindowHost() {
-  // A program that ends without its orderly exit still tells a waiting
-  // parent where its window was.
-  report_geometry();
   texture_.reset();
   screen_texture_.reset();
   renderer_.reset();
@@ -352,16 +339,13 @@ WindowHost::~WindowHost() {
   if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
-bool WindowHost::open(const std::string& title) {
+bool WindowHost::open(const std::string& title, const std::string& handover) {
   Geometry g;
   bool placed = false;
-  if (const char* handed = std::getenv(kGeometryVariable)) {
-    if (auto parsed = parse_geometry(handed)) {
-      g = *parsed;
-      placed = true;
-    }
+  if (auto parsed = parse_geometry(handover)) {
+    g = *parsed;
+    placed = true;
   }
-  if (const char* ret = std::getenv(kReturnVariable)) return_file_ = ret;
 
   const int x = placed ? g.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = placed ? g.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -603,27 +587,16 @@ void WindowHost::apply_geometry(const Geometry& g) {
   fullscreen_ = g.fullscreen;
 }
 
-void WindowHost::before_child(std::map<std::string, std::string>& environment) {
+void WindowHost::before_child(std::string& handover) {
   remember_windowed_geometry();
-  // A fresh private file for the child's answer (made here, so that no one
-  // else can put a file or a link in its place).
-  std::string name = (std::filesystem::temp_directory_path() / "zub-window-XXXXXX").string();
-  const int fd = ::mkstemp(name.data());
-  if (fd >= 0) {
-    ::close(fd);
-    return_file_child_ = name;
-    environment[kReturnVariable] = return_file_child_;
-  } else {
-    return_file_child_.clear();
-    environment.erase(kReturnVariable);
-  }
   // A new window is placed by its frame: the window manager puts the
   // frame's corner where asked.  Handing over the frame's corner puts the
   // child's picture exactly where this one is.
   Geometry handed = current_geometry();
   handed.x -= border_left_;
   handed.y -= border_top_;
-  environment[kGeometryVariable] = format_geometry(handed);
+  handover = format_geometry(handed);
+  handed_ = handover;
   // The child draws the screen from now on; this window steps aside.
   SDL_HideWindow(window_.get());
   hidden_ = true;
@@ -633,18 +606,9 @@ void WindowHost::before_child(std::map<std::string, std::string>& environment) {
   }
 }
 
-void WindowHost::after_child() {
-  std::optional<Geometry> g;
-  if (!return_file_child_.empty()) {
-    {
-      std::ifstream in(return_file_child_);
-      std::string line;
-      if (std::getline(in, line)) g = parse_geometry(line);
-    }
-    std::error_code ec;
-    std::filesystem::remove(return_file_child_, ec);
-    return_file_child_.clear();
-  }
+void WindowHost::after_child(const std::string& handover) {
+  // What the child left, unless it left nothing (a program without a window).
+  const std::optional<Geometry> g = handover != handed_ ? parse_geometry(handover) : std::nullopt;
   hidden_ = false;
   // Come back where the child's window was, so that the screen seems one
   // (placed once shown: the window manager places a window it maps anew by
@@ -658,24 +622,18 @@ void WindowHost::after_child() {
   anchored_ = false;
 }
 
-void WindowHost::shutdown() {
-  // Let the last note finish playing (briefly), then report where the
-  // window was to a waiting parent.
+void WindowHost::shutdown(std::string& handover) {
+  // Let the last note finish playing (briefly), then leave where the window
+  // was for a waiting parent.
   if (audio_ && synth_ && anchored_) {
     const auto now = Clock::now();
     pump_audio(now + std::chrono::milliseconds(5));
     const auto give_up = now + std::chrono::milliseconds(300);
     while (SDL_GetQueuedAudioSize(audio_->id()) > 0 && Clock::now() < give_up) SDL_Delay(5);
   }
-  report_geometry();
-}
-
-void WindowHost::report_geometry() {
-  if (return_file_.empty() || !window_) return;
+  if (!window_) return;
   remember_windowed_geometry();
-  std::ofstream out(return_file_, std::ios::trunc);
-  out << format_geometry(current_geometry()) << "\n";
-  return_file_.clear();
+  handover = format_geometry(current_geometry());
 }
 
 // ---- Sound -----------------------------------------------------------------
@@ -903,7 +861,7 @@ bool shows_windows() {
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host(const std::string& title) {
+std::unique_ptr<Host> make_window_host(const std::string& title, const std::string& handover) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return nullptr;
@@ -918,7 +876,7 @@ std::unique_ptr<Host> make_window_host(const std::string& title) {
     return nullptr;
   }
   auto host = std::make_unique<WindowHost>(std::move(video));
-  if (!host->open(title)) return nullptr;
+  if (!host->open(title, handover)) return nullptr;
   return host;
 }
 

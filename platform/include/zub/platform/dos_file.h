@@ -38,7 +38,7 @@ class DosFile {
   bool close();
 
  private:
-  friend class Pc;
+  friend class DosDirectory;
   struct Closer {
     void operator()(std::FILE* f) const;
   };

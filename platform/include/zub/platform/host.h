@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -37,20 +36,25 @@ class Host {
   virtual void sleep_until(std::chrono::steady_clock::time_point deadline) = 0;
   // The speaker changed.  Events come in time order.
   virtual void speaker(const SpeakerEvent& event) { (void)event; }
-  // A child program is about to start: add what it needs to its
-  // environment (window geometry) and step aside (hide the window).
-  virtual void before_child(std::map<std::string, std::string>& environment) {
-    (void)environment;
-  }
-  // The child program has ended.
-  virtual void after_child() {}
-  // The program ends.
-  virtual void shutdown() {}
+
+  // `handover` is the back end's own part of the session that a started
+  // program continues (session.h), opaque to the rest of the machine: the
+  // window keeps its placement and full-screen state there.
+  //
+  // A child program is about to start: put into `handover` what the child's
+  // back end needs, and step aside (hide the window).
+  virtual void before_child(std::string& handover) { (void)handover; }
+  // The child program has ended; `handover` is what its back end left.
+  virtual void after_child(const std::string& handover) { (void)handover; }
+  // The program ends: leave in `handover` what the parent's back end takes
+  // back (where the window was).
+  virtual void shutdown(std::string& handover) { (void)handover; }
 };
 
 // The back ends.  make_window_host returns null when no window can be
-// opened (no display); the caller then falls back to headless.
+// opened (no display); the caller then falls back to headless.  `handover`
+// is what the parent's back end handed over, empty for the first program.
 std::unique_ptr<Host> make_headless_host();
-std::unique_ptr<Host> make_window_host(const std::string& title);
+std::unique_ptr<Host> make_window_host(const std::string& title, const std::string& handover);
 
 }  // namespace zub::platform

@@ -1,6 +1,8 @@
-// Host settings of the virtual PC.  They come from ZUB_* environment
-// variables, read only here, so a started child program inherits them and
-// the programs' own logic never sees them.
+// Host settings of the virtual PC.  The first program of a visit takes them
+// from the ZUB_* environment variables, which options_from_environment()
+// alone reads; a program it starts runs with the same settings, handed over
+// in its session (ZUB_SESSION) together with the state it continues.  The
+// programs' own logic never sees them.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,8 @@ struct Options {
   std::uint32_t start_seconds = 9 * 3600;
   // The key script (ZUB_KEYS): its text, when one is used.
   std::optional<std::string> key_script;
-  // Where the script came from, for messages.
-  std::string key_script_name = "key script";
+  // Where the script came from (its file), for messages.
+  std::string key_script_name;
   // Screen captures (ZUB_CAPTURE): a directory, when wanted.
   std::optional<std::filesystem::path> capture_dir;
   // Speaker recording (ZUB_AUDIO_OUT): a WAV file, when wanted.
@@ -34,8 +36,9 @@ struct Options {
   std::filesystem::path directory = ".";
   // Mirror console output to the host's standard output.
   bool echo_console = true;
-  // Session state shared with parent and child programs (ZUB_SESSION).
-  std::optional<std::filesystem::path> session_file;
+  // A program started by another: the descriptor of the session it was
+  // handed (ZUB_SESSION), whose settings and state it continues.
+  std::optional<int> session_fd;
 
   // A quiet headless machine with the virtual clock, as tests want it.
   static Options headless_virtual() {
@@ -45,8 +48,10 @@ struct Options {
   }
 };
 
-// Reads the ZUB_* variables.  Throws std::runtime_error with a clear text
-// for a value it does not understand or a key script it cannot read.
+// Reads the ZUB_* variables; in a started program only ZUB_SESSION, since
+// the settings come with the session.  Throws std::runtime_error with a
+// clear text for a value it does not understand or a key script it cannot
+// read (or one longer than 1 MB).
 Options options_from_environment();
 
 }  // namespace zub::platform

@@ -9,6 +9,9 @@
 //
 // A Pc has no hidden global state: every test can make a fresh one.  The
 // host side (a window, or nothing at all) is a Host back end (host.h).
+// Behind this face each subsystem is a unit of its own (platform/src):
+// video, console, keyboard and key script, clock, speaker, recorder, DOS
+// files, program start and session, printer.
 //
 // Waiting never burns the CPU.  Whenever the program polls something that
 // is not ready (a key, the tick flag, an unchanged clock) or runs a busy
@@ -50,6 +53,10 @@ inline constexpr std::uint64_t kBusyTurnNs = 4990;
 // catches it and turns it into the process exit status.
 struct ProgramExit {
   int status;
+  // SIGTERM or SIGHUP when such a signal ended the program: run_program()
+  // raises it again once everything is restored, as a program that ends by
+  // it should.
+  int signal = 0;
 };
 
 // Handler on the user timer-tick vector (1Ch).  A hook that wants to chain
@@ -63,32 +70,64 @@ struct ToneSegment {
   std::uint16_t divisor;
 };
 
+// How a program start (EXEC) ended: the program's exit status, or why it
+// did not run.  It reads as std::optional<int>: a value when the program ran.
+class ProgramResult {
+ public:
+  enum class Failure {
+    not_found,    // no program file of that name
+    not_started,  // the session could not be handed over, or the start failed
+  };
+  static ProgramResult exited(int status) { return ProgramResult(status, std::nullopt, {}); }
+  static ProgramResult failed(Failure why, std::string message) { return ProgramResult(std::nullopt, why, std::move(message)); }
+
+  bool has_value() const { return status_.has_value(); }
+  explicit operator bool() const { return has_value(); }
+  int operator*() const { return *status_; }
+  int value() const { return status_.value(); }
+  std::optional<Failure> failure() const { return failure_; }
+  // Why it did not run, as one line; empty when it ran.
+  const std::string& message() const { return message_; }
+  friend bool operator==(const ProgramResult& r, int status) { return r.status_ == status; }
+
+ private:
+  ProgramResult(std::optional<int> status, std::optional<Failure> failure, std::string message)
+      : status_(status), failure_(failure), message_(std::move(message)) {}
+  std::optional<int> status_;
+  std::optional<Failure> failure_;
+  std::string message_;
+};
+
 class Pc {
  public:
-  // A Pc with the given options and back end (a headless back end when host
-  // is null).  program_name names the captures this program writes.
+  // A Pc with the given options and back end.  Without a back end it makes
+  // the one the options ask for (a window, headless where none can be
+  // opened).  A program started by another continues its session
+  // (options.session_fd).  program_name names the captures this program
+  // writes and its messages.
   Pc(Options options, std::string program_name, std::unique_ptr<Host> host = nullptr);
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
-  const Options& options() const { return options_; }
-  const std::string& program_name() const { return program_name_; }
+  // The options in effect (with those a started program continues).
+  const Options& options() const;
+  const std::string& program_name() const;
 
   // ---- Display memory and BIOS video (interrupt 10h) -------------------
   // 16384 bytes of CGA memory.  Mode 4: the interleaved 320x200 layout.
   // Mode 3: 80x25 (character, attribute) pairs from offset 0.
-  std::span<std::uint8_t, kDisplayBytes> display() { return display_; }
-  std::span<const std::uint8_t, kDisplayBytes> display() const { return display_; }
+  std::span<std::uint8_t, kDisplayBytes> display();
+  std::span<const std::uint8_t, kDisplayBytes> display() const;
 
   void set_video_mode(std::uint8_t mode);  // service 00h; clears the screen
-  std::uint8_t video_mode() const { return mode_; }
+  std::uint8_t video_mode() const;
   void select_palette(std::uint8_t palette);  // service 0Bh, BH = 1
   void set_background(std::uint8_t colour);   // service 0Bh, BH = 0
   std::uint8_t active_page() const { return 0; }  // service 0Fh (BH)
   void set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);  // service 02h
-  std::uint8_t cursor_row() const { return cursor_row_; }
-  std::uint8_t cursor_column() const { return cursor_column_; }
+  std::uint8_t cursor_row() const;
+  std::uint8_t cursor_column() const;
   // Teletype output (service 0Eh) at the cursor: CR, LF, BS and BEL act,
   // other codes are drawn; the screen scrolls at the bottom.  In mode 4 the
   // glyph is drawn in colour 3 on colour 0 over its 8x8 cell.
@@ -117,11 +156,11 @@ class Pc {
   // (and the key lost) when the buffer is full.
   bool push_key(Key key);
   // Ctrl-Break: the program ends at the next call into the Pc.
-  void request_break() { break_requested_ = true; }
+  void request_break();
 
   // ---- Timer -----------------------------------------------------------
-  TickHandler get_tick_vector() const { return tick_vector_; }  // DOS 35h, 1Ch
-  void set_tick_vector(TickHandler handler);                     // DOS 25h, 1Ch
+  TickHandler get_tick_vector() const;          // DOS 35h, 1Ch
+  void set_tick_vector(TickHandler handler);    // DOS 25h, 1Ch
   // BIOS time-of-day count (ticks since midnight).  Reading a value equal
   // to the previous read waits for the next tick first.
   std::uint32_t time_of_day_ticks();
@@ -131,7 +170,7 @@ class Pc {
   // event (tick, key, host input).
   void idle();
   // Emulated time since the session began, in nanoseconds.
-  std::uint64_t now_ns() const { return now_ns_; }
+  std::uint64_t now_ns() const;
   // Milliseconds since this program started (for seeding).
   std::uint64_t program_ms() const;
 
@@ -154,47 +193,39 @@ class Pc {
 
   // ---- DOS program start (EXEC) ----------------------------------------
   // Starts the program file of the current directory by its DOS name,
-  // without arguments and with this environment, and waits for its end.
-  // "gapz.exe" maps to an executable "gapz" where no such file exists.
-  // Returns the exit status, or nullopt when it could not be started.
-  std::optional<int> run_program(std::string_view dos_name);
+  // without arguments and with this environment, and waits for its end;
+  // the program continues this one's session (clock, key script, keys typed
+  // ahead, captures, recording, window).  "gapz.exe" maps to an executable
+  // "gapz" where no such file exists.  Returns the exit status, or why the
+  // program did not run.
+  ProgramResult run_program(std::string_view dos_name);
 
   // ---- Printer (PRN) ---------------------------------------------------
-  void printer_write(std::span<const std::uint8_t> bytes);
+  // False when the bytes did not reach the printer (said on standard error).
+  bool printer_write(std::span<const std::uint8_t> bytes);
 
   // ---- Program end -----------------------------------------------------
   // Restores the tick vector and text mode, writes the last capture, ends
-  // the recording, then throws ProgramExit{status}.
+  // the recording, gives the session back to the program that started this
+  // one, then throws ProgramExit{status}.
   [[noreturn]] void exit(int status);
 
  private:
   struct Impl;
-  friend struct Impl;
 
   void advance_to(std::uint64_t target_ns);
   void sync_real_time();
-  void new_echo_line();
   void check_break();
+  [[noreturn]] void end(int status, int signal);
 
-  Options options_;
-  std::string program_name_;
-  std::vector<std::uint8_t> display_storage_;
-  std::span<std::uint8_t, kDisplayBytes> display_;
-  std::uint8_t mode_ = 3;
-  std::uint8_t palette_ = 1;
-  std::uint8_t background_ = 0;
-  std::uint8_t cursor_row_ = 0;
-  std::uint8_t cursor_column_ = 0;
-  TickHandler tick_vector_;
-  std::uint64_t now_ns_ = 0;
-  bool break_requested_ = false;
   std::unique_ptr<Impl> impl_;
 };
 
-// Makes the Pc that the environment asks for (back end, clock, key script,
-// captures, recording, printer) and runs `program` on it; returns the exit
-// status to hand back from main().  Errors of the set-up itself are reported
-// on standard error with status 2.
+// The main() of a program on the virtual PC: makes the Pc that the
+// environment asks for (back end, clock, key script, captures, recording,
+// printer), or that the starting program hands over, and runs `program` on
+// it; returns the exit status to hand back from main().  Errors of the
+// set-up itself are reported on standard error with status 2.
 int run_program(std::string program_name, const std::function<void(Pc&)>& program);
 
 }  // namespace zub::platform

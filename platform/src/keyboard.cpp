@@ -1,0 +1,73 @@
+#include "keyboard.h"
+
+#include <algorithm>
+
+namespace zub::platform {
+namespace {
+constexpr std::size_t kBufferKeys = 16;
+}  // namespace
+
+Keyboard::Keyboard(const std::optional<std::string>& script, std::string script_name)
+    : script_name_(std::move(script_name)) {
+  if (script) {
+    script_ = parse_key_script(*script, script_name_);
+    script_given_ = true;
+  }
+}
+
+bool Keyboard::push(Key key) {
+  if (buffer_.size() >= kBufferKeys) return false;
+  buffer_.push_back(key);
+  return true;
+}
+
+Key Keyboard::pop() {
+  const Key k = buffer_.front();
+  buffer_.pop_front();
+  return k;
+}
+
+Keyboard::Scripted Keyboard::type_from_script(std::uint64_t ticks) {
+  while (position_ < script_.size()) {
+    const ScriptItem& item = script_[position_];
+    switch (item.kind) {
+      case ScriptItem::Kind::key:
+        push(item.key);
+        ++position_;
+        return Scripted::typed;
+      case ScriptItem::Kind::ctrl_break:
+        ++position_;
+        return Scripted::ctrl_break;
+      case ScriptItem::Kind::wait:
+        if (!wait_until_tick_) wait_until_tick_ = ticks + item.ticks;
+        if (ticks < *wait_until_tick_) return Scripted::waiting;
+        wait_until_tick_.reset();
+        ++position_;
+        break;
+    }
+  }
+  return Scripted::used_up;
+}
+
+std::string Keyboard::used_up_message() const {
+  return script_given_ ? script_description(script_name_) + " is used up while the program waits for a key"
+                       : "no key script (ZUB_KEYS) was given while the program waits for a key";
+}
+
+void Keyboard::continue_from(const Session& session) {
+  position_ = std::min(session.script_position, script_.size());
+  buffer_.assign(session.typed_ahead.begin(), session.typed_ahead.end());
+  if (buffer_.size() > kBufferKeys) buffer_.resize(kBufferKeys);
+}
+
+void Keyboard::save(Session& session) const {
+  session.script_position = position_;
+  session.typed_ahead.assign(buffer_.begin(), buffer_.end());
+}
+
+void Keyboard::after_child(const Session& session) {
+  continue_from(session);
+  wait_until_tick_.reset();
+}
+
+}  // namespace zub::platform
