@@ -328,8 +328,9 @@ void Pc::play_background(std::vector<ToneSegment> segments) {
 // ---------------------------------------------------------------------------
 // DOS files
 
+// A break is not taken here: a program that deleted a file to write it anew
+// finishes the new one first (the break ends it at its next wait).
 std::optional<DosFile> Pc::open_file(std::string_view dos_name, FileMode mode, Translation translation) {
-  check_break();
   return impl_->directory.open(dos_name, mode, translation);
 }
 
@@ -352,6 +353,7 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
   m.host->before_child(window);
   Session session = m.session(std::move(window));
   const ProgramResult result = start_program(*path, m.directory.path(), session, m.program_name, dos_name);
+  if (!result) say(m.program_name, result.message());
   m.host->after_child(session.window);
   // Take the session back where the child left it.
   m.clock.after_child(session.time.now_ns);
@@ -366,6 +368,11 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
 bool Pc::printer_write(std::span<const std::uint8_t> bytes) { return impl_->printer.write(bytes); }
 
 // ---------------------------------------------------------------------------
+// Messages
+
+void Pc::report(std::string_view message) const { say(impl_->program_name, message); }
+
+// ---------------------------------------------------------------------------
 // Program end
 
 void Pc::exit(int status) { end(status, 0); }
@@ -374,6 +381,12 @@ void Pc::end(int status, int signal) {
   Impl& m = *impl_;
   if (m.exiting) throw ProgramExit{status, signal};
   m.exiting = true;
+  // A program that ends on its own just as SIGTERM or SIGHUP comes ends by
+  // the signal all the same.
+  if (signal == 0) {
+    const int pending = take_interrupt();
+    if (pending == SIGTERM || pending == SIGHUP) signal = pending;
+  }
   m.clock.set_tick_vector([] {});
   m.recorder.last_screen(screen());
   if (m.video.mode() != 3) set_video_mode(3);

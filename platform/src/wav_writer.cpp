@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -76,22 +77,27 @@ bool WavWriter::advance(std::uint64_t until_ns) {
 
 bool WavWriter::flush() {
   if (!file_) return false;
-  if (pending_.empty()) return true;
-  const std::uint64_t room = max_data_bytes_ - samples_ * 2;
-  const bool full = pending_.size() > room;
-  const std::span<const std::uint8_t> block(pending_.data(), full ? room : pending_.size());
-  const std::uint64_t at = kHeaderBytes + samples_ * 2;
-  if (!pwrite_all(file_.get(), block, at)) {
-    const int e = errno;
-    // Whatever part of the block went in is cut off again, so that the
-    // header keeps telling the length of the file.
-    if (::ftruncate(file_.get(), static_cast<off_t>(at)) == 0) write_header();
-    return stop("cannot write the sound recording " + name_ + ": " + error_text(e));
+  // Block by block, each followed by the header: a disk that fills up
+  // loses at most the block it refused.
+  std::span<const std::uint8_t> rest(pending_);
+  while (!rest.empty()) {
+    const std::uint64_t room = max_data_bytes_ - samples_ * 2;
+    const std::span<const std::uint8_t> block = rest.first(std::min<std::size_t>({rest.size(), kBlockBytes, room}));
+    const std::uint64_t at = kHeaderBytes + samples_ * 2;
+    if (!pwrite_all(file_.get(), block, at)) {
+      const int e = errno;
+      // Whatever part of the block went in is cut off again, so that the
+      // header keeps telling the length of the file.
+      if (::ftruncate(file_.get(), static_cast<off_t>(at)) == 0) write_header();
+      return stop("cannot write the sound recording " + name_ + ": " + error_text(e));
+    }
+    samples_ += block.size() / 2;
+    rest = rest.subspan(block.size());
+    if (!write_header()) return false;
+    if (!rest.empty() && block.size() == room)
+      return stop("the sound recording " + name_ + " has reached the 4 GiB a WAV file can hold");
   }
-  samples_ += block.size() / 2;
   pending_.clear();
-  if (!write_header()) return false;
-  if (full) return stop("the sound recording " + name_ + " has reached the 4 GiB a WAV file can hold");
   return true;
 }
 

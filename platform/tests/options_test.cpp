@@ -19,7 +19,7 @@ class Environment : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
-                          "ZUB_PRINTER", "DISPLAY", "WAYLAND_DISPLAY"})
+                          "ZUB_PRINTER", "ZUB_SESSION", "DISPLAY", "WAYLAND_DISPLAY"})
       ::unsetenv(v);
   }
   static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
@@ -75,6 +75,36 @@ TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
     }
     ::unsetenv(name);
   }
+}
+
+TEST_F(Environment, AKeyScriptIsReadUpTo1MbAndNoFurther) {
+  TempDir dir;
+  dir.write("1mb.txt", std::string(1 << 20, ' '));
+  dir.write("more.txt", std::string((1 << 20) + 1, ' '));
+  set("ZUB_KEYS", (dir.path() / "1mb.txt").string());
+  EXPECT_EQ(options_from_environment().key_script->size(), 1u << 20);
+  // An endless one (a device) is not read to its end.
+  for (const std::string& script : {(dir.path() / "more.txt").string(), std::string("/dev/zero")}) {
+    set("ZUB_KEYS", script);
+    try {
+      options_from_environment();
+      ADD_FAILURE() << script << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "the key script " + script + " is longer than 1 MB (1048576 bytes)");
+    }
+  }
+}
+
+TEST_F(Environment, AStartedProgramTakesOnlyItsSessionFromTheEnvironment) {
+  // Its settings come with the session; the variables are not read again
+  // (a key script given as a pipe could not be).
+  set("ZUB_SESSION", "7");
+  set("ZUB_KEYS", "/no/such/keys.txt");
+  set("ZUB_VIDEO", "fullscreen");
+  const Options o = options_from_environment();
+  EXPECT_EQ(o.session_fd, 7);
+  set("ZUB_SESSION", "seven");
+  EXPECT_THROW(options_from_environment(), std::runtime_error);
 }
 
 }  // namespace

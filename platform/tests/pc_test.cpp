@@ -1,6 +1,7 @@
 // The virtual PC as the programs use it: keyboard, console, teletype, timer,
 // files, printer, exit.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <array>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interrupts.h"
 #include "zub/testing/temp_dir.h"
 #include "zub/platform/pc.h"
 
@@ -339,6 +341,32 @@ TEST(Files, AFileNotClosedLeavesTheOldOneAndNoPathsAreAccepted) {
   EXPECT_FALSE(pc.open_file("missing.dat", FileMode::read, Translation::text));
 }
 
+TEST(Files, ABreakBetweenDeletingAFileAndWritingItAnewWaitsForTheNewFile) {
+  // As the launcher writes out.dat: delete, create, write, close.  A break
+  // (Ctrl-Break, or Ctrl-C in the terminal) coming after the delete ends the
+  // program only once the new file is there.
+  install_interrupt_handlers();
+  for (const bool by_signal : {false, true}) {
+    TempDir dir;
+    Options o = Options::headless_virtual();
+    o.directory = dir.path();
+    Pc pc(o, "test");
+    dir.write("out.dat", "Old\r\n");
+    EXPECT_TRUE(pc.delete_file("out.dat"));
+    if (by_signal) {
+      ::raise(SIGINT);
+    } else {
+      pc.request_break();
+    }
+    auto f = pc.open_file("out.dat", FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write("Ann\nLee\n1\n"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(dir.read("out.dat"), "Ann\r\nLee\r\n1\r\n");
+    EXPECT_THROW(pc.idle(), ProgramExit) << "the break is taken at the next wait";
+  }
+}
+
 TEST(Printer, BytesGoToTheSinkUnchanged) {
   TempDir dir;
   Options o = Options::headless_virtual();
@@ -349,6 +377,29 @@ TEST(Printer, BytesGoToTheSinkUnchanged) {
   pc.printer_write(bytes);
   pc.printer_write(std::span<const std::uint8_t>(bytes).subspan(0, 2));
   EXPECT_EQ(dir.read("prn.out"), std::string("\x1B\x33\x18\x0A\x0D\x1A\x1B\x33", 8));
+}
+
+TEST(Printer, BytesThatDoNotReachThePrinterAreAFailureThatIsSaid) {
+  TempDir dir;
+  const std::array<std::uint8_t, 3> bytes{0x1B, 0x33, 0x18};
+  struct Case {
+    std::filesystem::path printer;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/full", "test: cannot write to the printer file /dev/full: No space left on device\n"},
+      {dir.path() / "gone" / "prn.out",
+       "test: cannot open the printer file " + (dir.path() / "gone" / "prn.out").string() +
+           ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    Options o = Options::headless_virtual();
+    o.printer = c.printer;
+    Pc pc(o, "test");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(pc.printer_write(bytes)) << c.printer;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+  }
 }
 
 TEST(Exit, RestoresTextModeAndTheTickVectorThenThrowsTheStatus) {
@@ -385,6 +436,40 @@ TEST(Capture, APictureEachTimeTheProgramWaitsForAKeyOnAChangedScreen) {
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_EQ(static_cast<unsigned char>(png[19]), 320 % 256) << "width 320, aspect not applied";
+}
+
+TEST(Capture, ALinkWhereACaptureGoesIsReplacedNeverWrittenThrough) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "cap");
+  dir.write("victim", "keep me");
+  std::filesystem::create_symlink(dir.path() / "victim", dir.path() / "cap" / "0001-demo.png");
+  Options o = with_keys("a");
+  o.capture_dir = dir.path() / "cap";
+  Pc pc(o, "demo");
+  pc.read_key();
+  EXPECT_EQ(dir.read("victim"), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "cap" / "0001-demo.png"));
+  EXPECT_EQ(dir.read("cap/0001-demo.png").substr(1, 3), "PNG");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path() / "cap")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"0001-demo.png"}) << "no temporary file is left";
+}
+
+TEST(Capture, AFailedCaptureIsSaidOnceAndTheCapturesStop) {
+  TempDir dir;
+  dir.write("cap", "a file where the folder should be");
+  Options o = with_keys("abc");
+  o.capture_dir = dir.path() / "cap";
+  Pc pc(o, "demo");
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    pc.display()[static_cast<std::size_t>(i)] = 0xFF;  // a changed screen each time
+    pc.read_key();
+  }
+  EXPECT_THROW(pc.exit(0), ProgramExit);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "demo: cannot create " + (dir.path() / "cap" / "0001-demo.png").string() +
+                ": Not a directory; no more screen captures are taken\n");
 }
 
 }  // namespace

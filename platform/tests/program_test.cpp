@@ -1,9 +1,18 @@
 // Starting a program and waiting for it: the child continues the key script
 // and the clock where the parent stopped, and the parent continues after it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
+#include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 #include "zub/testing/wav_reader.h"
 #include "zub/platform/pc.h"
@@ -16,8 +25,15 @@ namespace zub::platform {
 namespace {
 
 using namespace zub::test_support;
+using namespace std::chrono_literals;
 
 namespace fs = std::filesystem;
+
+std::set<std::string> files_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 class ProgramStart : public ::testing::Test {
  protected:
@@ -49,7 +65,9 @@ TEST_F(ProgramStart, ChildContinuesTheScriptAndTheParentContinuesAfterIt) {
 
 TEST_F(ProgramStart, AMissingProgramIsNotStarted) {
   Pc pc(options, "parent");
-  EXPECT_FALSE(pc.run_program("gapz.exe").has_value());
+  const ProgramResult missing = pc.run_program("gapz.exe");
+  EXPECT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.failure(), ProgramResult::Failure::not_found);
   EXPECT_FALSE(pc.file_exists("gapz.exe"));
   EXPECT_TRUE(pc.file_exists("child.exe")) << "the built program stands for its .exe name";
   EXPECT_TRUE(pc.open_file("CHILD.EXE", FileMode::read, Translation::binary).has_value());
@@ -92,6 +110,119 @@ TEST_F(ProgramStart, TheChildContinuesTheRecordingOfItsParent) {
   ASSERT_EQ(spans.size(), 2u);
   EXPECT_NEAR(static_cast<double>(spans[1].first) / w.rate, static_cast<double>(child_ended) / 1e9, 0.005);
   EXPECT_NEAR(frequency(w, spans[1].first, spans[1].second), 1193180.0 / 1809, 2.0);
+}
+
+TEST_F(ProgramStart, TheHandOverNeedsNoTemporaryFolder) {
+  // The session goes in memory: a temporary folder that is missing, or is
+  // no folder, changes nothing, and nothing is put there.
+  TempDir tmp;
+  tmp.write("not-a-folder", "");
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  for (const fs::path& folder : {tmp.path() / "missing", tmp.path() / "not-a-folder"}) {
+    fs::remove(dir.path() / "child.out");
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    options.key_script = "bcd";
+    Pc pc(options, "parent");
+    EXPECT_EQ(pc.run_program("child.exe"), 5) << folder;
+    EXPECT_EQ(dir.read("child.out").substr(0, 2), "bc") << folder;
+    EXPECT_EQ(pc.read_key().ascii, 'd') << folder;
+  }
+  if (old != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(files_in(tmp.path()), std::set<std::string>{"not-a-folder"});
+}
+
+TEST_F(ProgramStart, ASessionThatCannotBeHandedOverIsAFailureNotAFreshStart) {
+  options.key_script = "bcd";
+  // No file may grow beyond 128 bytes, as on a full machine: the session
+  // (longer) cannot be handed over, and the child is not started to begin
+  // the script afresh.  (The message is shorter.)
+  const auto start_on_a_full_machine = [&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{128, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Pc pc(options, "parent");
+    const ProgramResult result = pc.run_program("child.exe");
+    const bool reported = !result && result.failure() == ProgramResult::Failure::not_started;
+    std::exit(reported && !fs::exists(dir.path() / "child.started") && pc.read_key().ascii == 'b' ? 0 : 1);
+  };
+  EXPECT_EXIT(start_on_a_full_machine(), ::testing::ExitedWithCode(0),
+              "parent: cannot start child.exe: cannot write its session: File too large");
+}
+
+// The parent as a process of its own, on the real clock: its child waits
+// about 20 s for its keys.
+class ProgramStartProcesses : public ProgramStart {
+ protected:
+  void SetUp() override {
+    ProgramStart::SetUp();
+    fs::copy_file(ZUB_TEST_CHILD, dir.path() / "parent", fs::copy_options::overwrite_existing);
+    dir.write("keys.txt", "<wait 400>bc");
+    // Orphans come back to this process, which reaps them.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
+
+  std::unique_ptr<Process> start_parent() {
+    return std::make_unique<Process>(std::vector<std::string>{(dir.path() / "parent").string()},
+                                     Environment{{"ZUB_VIDEO", "headless"},
+                                                 {"ZUB_CLOCK", "real"},
+                                                 {"ZUB_KEYS", (dir.path() / "keys.txt").string()},
+                                                 {"ZUB_AUDIO_OUT", (dir.path() / "speaker.wav").string()},
+                                                 {"ZUB_SESSION", ""},
+                                                 {"TMPDIR", tmp.path().string()}},
+                                     dir.path(), dir.path() / "output.txt");
+  }
+
+  // The child's process id, once it has started.
+  pid_t wait_for_child() {
+    const auto give_up = std::chrono::steady_clock::now() + 15s;
+    while (!dir.exists("child.started") && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(20ms);
+    return dir.exists("child.started") ? static_cast<pid_t>(std::stol(dir.read("child.started"))) : -1;
+  }
+
+  // What the programs leave in their folder, and nothing elsewhere.
+  void expect_no_files_left() {
+    EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"child", "parent", "keys.txt", "child.started",
+                                                           "output.txt", "speaker.wav"}))
+        << dir.read("output.txt");
+    EXPECT_TRUE(files_in(tmp.path()).empty());
+    // The recording's header tells the length of what was written.
+    EXPECT_GT(read_wav(dir.read("speaker.wav")).rate, 0);
+  }
+
+  TempDir tmp;
+};
+
+TEST_F(ProgramStartProcesses, SigtermAndSighupEndTheChildAndThenTheParentAsCtrlCDoes) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    for (const auto& name : files_in(dir.path()))
+      if (name == "child.started" || name == "speaker.wav" || name == "output.txt") fs::remove(dir.path() / name);
+    auto parent = start_parent();
+    const pid_t child = wait_for_child();
+    ASSERT_GT(child, 0) << dir.read("output.txt");
+    parent->signal(sig);
+    EXPECT_EQ(parent->wait(10s), -sig) << "the parent ends by the signal, once all is restored";
+    EXPECT_NE(::kill(child, 0), 0) << "the child ended first, and was waited for";
+    EXPECT_FALSE(dir.exists("child.out"));
+    expect_no_files_left();
+  }
+}
+
+TEST_F(ProgramStartProcesses, AParentKilledOutrightLeavesNoFileBehind) {
+  auto parent = start_parent();
+  const pid_t child = wait_for_child();
+  ASSERT_GT(child, 0) << dir.read("output.txt");
+  parent->signal(SIGKILL);
+  EXPECT_EQ(parent->wait(10s), -SIGKILL);
+  EXPECT_TRUE(files_in(tmp.path()).empty()) << "while the child goes on";
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  expect_no_files_left();
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 // The window back end for real: a virtual X server (Xvfb), the demo program
 // on it, keys typed with xdotool, and screenshots of the screen.  Skipped
 // when Xvfb is not installed.
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,13 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 
 #ifndef ZUB_WINDOW_DEMO
 #error "ZUB_WINDOW_DEMO must name the window demo program"
 #endif
-
-extern char** environ;
 
 namespace zub::platform {
 namespace {
@@ -48,94 +43,12 @@ constexpr std::uint32_t kRed = 0xAA0000;
 constexpr std::uint32_t kBrown = 0xAA5500;
 constexpr std::uint32_t kBlue = 0x0000AA;
 
-std::optional<std::string> find_in_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const fs::path p = fs::path(dir) / name;
-    if (::access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return std::nullopt;
-}
-
-using Env = std::map<std::string, std::string>;
-
-Env environment_with(const Env& changes) {
-  Env env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [k, v] : changes) {
-    if (v.empty()) {
-      env.erase(k);
-    } else {
-      env[k] = v;
-    }
-  }
-  return env;
-}
-
-// A started process; killed and reaped when it goes out of scope unless it
-// was waited for.
-class Process {
- public:
-  Process(const std::vector<std::string>& argv, const Env& env, const fs::path& cwd, const fs::path& out,
-          int keep_fd = -1) {
-    std::vector<std::string> env_strings;
-    for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (auto& a : args) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    (void)keep_fd;  // inherited as it is (no close-on-exec)
-    if (posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Process() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  // The exit status, or nullopt when the process did not end in time (or
-  // ended by a signal: -signal).
-  std::optional<int> wait(std::chrono::milliseconds limit) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (pid_ > 0) {
-      int status = 0;
-      const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-      if (r == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using test_support::Environment;
+using test_support::find_in_path;
+using test_support::Process;
 
 // Runs a tool to its end; its standard output.
-std::string run_tool(const std::vector<std::string>& argv, const Env& env, const fs::path& dir) {
+std::string run_tool(const std::vector<std::string>& argv, const Environment& env, const fs::path& dir) {
   const fs::path out = dir / "tool.out";
   std::error_code ec;
   fs::remove(out, ec);
@@ -222,8 +135,8 @@ class Xvfb {
       problem_ = "pipe failed";
       return;
     }
-    // Xvfb picks a free display and writes its number to the pipe.
-    const Env env = environment_with({});
+    // Xvfb picks a free display and writes its number to the pipe (the
+    // write end is inherited: it is not closed on exec).
     server_ = std::make_unique<Process>(
         std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                  std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-br",
@@ -231,7 +144,7 @@ class Xvfb {
                                  // No key repeat, even when a busy machine
                                  // holds a typed key down for long.
                                  "-ardelay", "60000"},
-        env, dir_.path(), dir_.path() / "xvfb.log", fds[1]);
+        Environment{}, dir_.path(), dir_.path() / "xvfb.log");
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -266,7 +179,7 @@ class WindowBackEnd : public ::testing::Test {
     import = find_in_path("import").value_or("");
     ASSERT_FALSE(xdotool.empty()) << "xdotool is missing (Debian package xdotool)";
     ASSERT_FALSE(import.empty()) << "import is missing (Debian package imagemagick)";
-    tools_env = environment_with({{"DISPLAY", x.display()}});
+    tools_env = {{"DISPLAY", x.display()}};
     fs::create_symlink(ZUB_WINDOW_DEMO, dir.path() / "window_demo");
   }
 
@@ -278,7 +191,7 @@ class WindowBackEnd : public ::testing::Test {
     // traced to them.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    const Env env = environment_with({{"DISPLAY", Xvfb::get().display()},
+    const Environment env{{"DISPLAY", Xvfb::get().display()},
                                       {"ASAN_OPTIONS", asan_options},
                                       {"ZUB_VIDEO", "window"},
                                       {"ZUB_CLOCK", "real"},
@@ -286,10 +199,8 @@ class WindowBackEnd : public ::testing::Test {
                                       {"ZUB_CAPTURE", ""},
                                       {"ZUB_AUDIO_OUT", ""},
                                       {"ZUB_SESSION", ""},
-                                      {"ZUB_WINDOW_GEOMETRY", ""},
-                                      {"ZUB_WINDOW_RETURN", ""},
                                       {"SDL_AUDIODRIVER", "disk"},
-                                      {"SDL_DISKAUDIOFILE", (dir.path() / "audio.raw").string()}});
+                                      {"SDL_DISKAUDIOFILE", (dir.path() / "audio.raw").string()}};
     demo = std::make_unique<Process>(std::vector<std::string>{(dir.path() / "window_demo").string()}, env, dir.path(),
                                      dir.path() / "demo.out");
     ASSERT_TRUE(demo->started());
@@ -391,7 +302,7 @@ class WindowBackEnd : public ::testing::Test {
   TempDir dir;
   std::string xdotool;
   std::string import;
-  Env tools_env;
+  Environment tools_env;
   std::unique_ptr<Process> demo;
 };
 

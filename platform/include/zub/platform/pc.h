@@ -185,7 +185,9 @@ class Pc {
 
   // ---- DOS files (current directory) -----------------------------------
   // Names are DOS names, matched without regard to case; a new file gets
-  // the lower-case name.  Names with a path separator are refused.
+  // the lower-case name.  Names with a path separator are refused.  A break
+  // is not taken while files are opened, so that a file deleted to be
+  // written anew is written before the program ends.
   std::optional<DosFile> open_file(std::string_view dos_name, FileMode mode,
                                    Translation translation);
   bool delete_file(std::string_view dos_name);
@@ -197,12 +199,18 @@ class Pc {
   // the program continues this one's session (clock, key script, keys typed
   // ahead, captures, recording, window).  "gapz.exe" maps to an executable
   // "gapz" where no such file exists.  Returns the exit status, or why the
-  // program did not run.
+  // program did not run (a start that failed is also said on standard
+  // error; a missing program file is left to the caller).
   ProgramResult run_program(std::string_view dos_name);
 
   // ---- Printer (PRN) ---------------------------------------------------
   // False when the bytes did not reach the printer (said on standard error).
   bool printer_write(std::span<const std::uint8_t> bytes);
+
+  // ---- Messages to the host's user --------------------------------------
+  // One line on the host's standard error, after the program's name: what
+  // the person running the machine should know and the screen cannot show.
+  void report(std::string_view message) const;
 
   // ---- Program end -----------------------------------------------------
   // Restores the tick vector and text mode, writes the last capture, ends
