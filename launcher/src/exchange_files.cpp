@@ -11,14 +11,42 @@ namespace zub::launcher {
 
 namespace {
 
-// A whole text file, CR LF read as "\n"; nullopt when it cannot be opened.
-std::optional<std::string> read_text_file(platform::Pc& pc, std::string_view name) {
+// An exchange file is a few short lines: two names and a number, or two
+// numbers.  A line longer than the longest item an activity reads, or a file
+// longer than a few such lines, is not one the programs wrote: it is not
+// read further.
+constexpr std::size_t kMaxLineLength = 255;
+constexpr std::size_t kMaxFileLength = 4096;
+
+struct ExchangeFile {
+  std::string text;  // CR LF read as "\n"
+  bool malformed = false;
+};
+
+// The exchange file `name`; nullopt when it cannot be opened.  One that is
+// malformed is said on the host's standard error.
+std::optional<ExchangeFile> read_exchange_file(platform::Pc& pc, std::string_view name) {
   std::optional<platform::DosFile> file = pc.open_file(name, platform::FileMode::read, platform::Translation::text);
   if (!file) return std::nullopt;
-  std::string text;
-  for (int c = file->get(); c >= 0; c = file->get()) text += static_cast<char>(c);
+  ExchangeFile f;
+  std::string fault;
+  std::size_t line = 0;
+  for (int c = file->get(); c >= 0 && fault.empty(); c = file->get()) {
+    line = c == '\n' ? 0 : line + 1;
+    if (line > kMaxLineLength) {
+      fault = "a line is longer than " + std::to_string(kMaxLineLength) + " characters";
+    } else if (f.text.size() == kMaxFileLength) {
+      fault = "it is longer than " + std::to_string(kMaxFileLength) + " bytes";
+    } else {
+      f.text += static_cast<char>(c);
+    }
+  }
   file->close();
-  return text;
+  if (!fault.empty()) {
+    f.malformed = true;
+    pc.report(std::string(name) + " is not an exchange file (" + fault + "); it is not read");
+  }
+  return f;
 }
 
 // Reads items as scanf does: blanks, tabs and line ends are skipped first.
@@ -82,9 +110,9 @@ void Launcher::WRITE_OUT_DAT(int activity) {
 }
 
 std::optional<PlayerData> Launcher::READ_OUT_DAT() {
-  const std::optional<std::string> text = read_text_file(pc_, "out.dat");
-  if (!text) return std::nullopt;
-  Scanner in(*text);
+  const std::optional<ExchangeFile> file = read_exchange_file(pc_, "out.dat");
+  if (!file || file->malformed) return std::nullopt;
+  Scanner in(file->text);
   PlayerData data;
   const std::optional<std::string> first = in.word(kNameLength);
   const std::optional<std::string> last = in.word(kNameLength);
@@ -97,12 +125,13 @@ std::optional<PlayerData> Launcher::READ_OUT_DAT() {
 }
 
 Results Launcher::READ_IN_DAT() {
-  const std::optional<std::string> text = read_text_file(pc_, "in.dat");
-  if (!text) fatal("Error:cannot open input data file in.dat\n", 0);
-  Scanner in(*text);
+  const std::optional<ExchangeFile> file = read_exchange_file(pc_, "in.dat");
+  if (!file) fatal("Error:cannot open input data file in.dat\n", 0);
   // A result that is not a number counts as 0; the second is read only
   // after the first, as scanf stops at the first item it cannot read.
   Results results;
+  if (file->malformed) return results;
+  Scanner in(file->text);
   const std::optional<int> right = in.number();
   if (right) {
     results.right = *right;

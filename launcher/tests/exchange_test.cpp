@@ -93,6 +93,37 @@ TEST(InDat, TwoNumbersAsTheActivityWritesThem) {
   }
 }
 
+TEST(ExchangeFiles, OnesLongerThanTheProgramsWriteAreNotReadAndSaid) {
+  const std::string long_line(256, '7');
+  {
+    LauncherRun run;
+    run.dir.write("out.dat", std::string(256, 'A') + "\r\nLee\r\n1\r\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(run.launcher->READ_OUT_DAT().has_value());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "launcher: out.dat is not an exchange file (a line is longer than 255 characters); it is not read\n");
+  }
+  struct Case {
+    std::string file;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {" 7 \r\n" + std::string(2'000'000, '1') + "\r\n", "a line is longer than 255 characters"},
+      {" 7 \r\n 12 \r\n" + std::string(5000, ' ') + "\r\n", "a line is longer than 255 characters"},
+      {" 7 \r\n 12 \r\n" + std::string(5000, '\n'), "it is longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run;
+    run.dir.write("in.dat", c.file);
+    ::testing::internal::CaptureStderr();
+    const Results r = run.launcher->READ_IN_DAT();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "launcher: in.dat is not an exchange file (" + c.fault + "); it is not read\n");
+    EXPECT_EQ(r.right, 0) << "as for an in.dat that holds no numbers";
+    EXPECT_EQ(r.typed, 0);
+  }
+}
+
 TEST(InDat, MissingEndsTheProgramWithTheMessageAndStatus0) {
   LauncherRun run;
   run.launcher->TIMER_ON();
