@@ -4,7 +4,7 @@
 #include "zub/platform/pc.h"
 
 int main() {
-  return zub::platform::run_program("gapz", [](zub::platform::Pc& pc) {
+  return zub::platform::run_main("gapz", [](zub::platform::Pc& pc) {
     zub::gapz::Services services(pc);
     zub::gapz::Activity activity(services);
     activity.START_ACTIVITY();

@@ -2,7 +2,7 @@
 #include "zub/launcher/launcher.h"
 
 int main() {
-  return zub::platform::run_program("launcher", [](zub::platform::Pc& pc) {
+  return zub::platform::run_main("launcher", [](zub::platform::Pc& pc) {
     zub::launcher::Launcher launcher(pc);
     launcher.START_UP();
   });

@@ -406,7 +406,7 @@ void Pc::end(int status, int signal) {
 
 // ---------------------------------------------------------------------------
 
-int run_program(std::string program_name, const std::function<void(Pc&)>& program) {
+int run_main(std::string program_name, const std::function<void(Pc&)>& program) {
   install_interrupt_handlers();
   Options options;
   try {

@@ -13,7 +13,7 @@ int main(int, char** argv) {
   using zub::platform::FileMode;
   using zub::platform::Translation;
   const std::string name = std::filesystem::path(argv[0]).filename().string();
-  return zub::platform::run_program(name, [&](zub::platform::Pc& pc) {
+  return zub::platform::run_main(name, [&](zub::platform::Pc& pc) {
     if (name == "parent") {
       const auto result = pc.run_program("child.exe");
       pc.exit(result ? *result : 99);

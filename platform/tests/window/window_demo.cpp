@@ -52,7 +52,7 @@ void play_note(Pc& pc, std::uint16_t divisor, int units) {
 
 int main() {
   const std::string log = "window_demo_keys.txt";
-  return zub::platform::run_program("window_demo", [&](Pc& pc) {
+  return zub::platform::run_main("window_demo", [&](Pc& pc) {
     test_card(pc);
     for (;;) {
       const Key k = pc.read_key();

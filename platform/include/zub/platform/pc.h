@@ -49,11 +49,11 @@ inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 // (501 turns) then lasts about 2.5 ms, the speed of a 4.77 MHz PC.
 inline constexpr std::uint64_t kBusyTurnNs = 4990;
 
-// Thrown by Pc::exit after the machine has been restored; run_program()
+// Thrown by Pc::exit after the machine has been restored; run_main()
 // catches it and turns it into the process exit status.
 struct ProgramExit {
   int status;
-  // SIGTERM or SIGHUP when such a signal ended the program: run_program()
+  // SIGTERM or SIGHUP when such a signal ended the program: run_main()
   // raises it again once everything is restored, as a program that ends by
   // it should.
   int signal = 0;
@@ -234,6 +234,6 @@ class Pc {
 // printer), or that the starting program hands over, and runs `program` on
 // it; returns the exit status to hand back from main().  Errors of the
 // set-up itself are reported on standard error with status 2.
-int run_program(std::string program_name, const std::function<void(Pc&)>& program);
+int run_main(std::string program_name, const std::function<void(Pc&)>& program);
 
 }  // namespace zub::platform

@@ -1,8 +1,8 @@
 // The PC speaker as sound samples: a square wave from the speaker's on/off
 // and frequency changes, rendered band-limited so that high notes do not
 // alias, with short fades at note starts and ends so that they do not click.
-// Both back ends use it: the window plays its output, the headless back end
-// records it to a WAV file.
+// The window back end plays its output; the recorder writes it to the WAV
+// file of ZUB_AUDIO_OUT, whatever the back end.
 #pragma once
 
 #include <array>
