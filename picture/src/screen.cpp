@@ -39,7 +39,7 @@ std::uint8_t PictureLibrary::read_picture(std::span<const std::uint8_t> picture,
 
 void PictureLibrary::INIT_ROW_TABLES() {
   for (int y = 0; y < kRows; ++y) {
-    const std::uint32_t offset = static_cast<std::uint32_t>((y / 2) * kBytesPerRow) + (y % 2 == 1 ? 8192u : 0u);
+    const auto offset = static_cast<std::uint32_t>(platform::cga_row_offset(y));
     row_offsets_[static_cast<std::size_t>(y)] = offset;
     screen_rows_[static_cast<std::size_t>(y)] = FarAddress{kDisplaySegment, static_cast<std::uint16_t>(offset)};
   }
@@ -89,7 +89,7 @@ void PictureLibrary::pixel_box(int width, int height, int x, int y,
   const int s = ((x % 4) + 4) % 4;
   const int c = (x - s) / 4;
   const auto display = pc_.display();
-  long address = (y / 2) * kBytesPerRow + c + (y % 2 == 1 ? 8192 : 0);
+  long address = static_cast<long>(platform::cga_row_offset(y)) + c;
   long next = y % 2 == 0 ? address + 8192 : address - 8112;
   for (int i = 0; i < height; ++i) {
     const int row = y + i;

@@ -41,8 +41,7 @@ Bytes picture_of(const std::function<std::uint8_t(int)>& byte_at) {
   for (int k = 0; k < kStreamBytes; ++k) {
     const int row = k % 200;
     const int column = k / 200;
-    const int offset = (row / 2) * 80 + (row % 2) * 8192 + column;
-    p[static_cast<std::size_t>(offset)] = byte_at(k);
+    p[row_offset(row) + static_cast<std::size_t>(column)] = byte_at(k);
   }
   return p;
 }

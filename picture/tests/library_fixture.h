@@ -25,9 +25,7 @@
 namespace zub::picture::testing {
 
 // Offset of pixel row y, byte column c in the CGA layout.
-inline std::size_t at(int y, int c) {
-  return static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192 + c);
-}
+inline std::size_t at(int y, int c) { return platform::cga_row_offset(y) + static_cast<std::size_t>(c); }
 
 // Colour of pixel (x, y) of a CGA-layout memory.
 inline int pixel(std::span<const std::uint8_t> memory, int x, int y) { return platform::cga_pixel(memory, x, y); }

@@ -72,7 +72,7 @@ void Video::teletype(std::uint8_t c) {
     const int x0 = cursor_column_ * 8;
     for (int gy = 0; gy < 8; ++gy) {
       const int y = cursor_row_ * 8 + gy;
-      const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192 + x0 / 4);
+      const std::size_t offset = cga_row_offset(y) + static_cast<std::size_t>(x0 / 4);
       const std::uint8_t bits = glyph[static_cast<std::size_t>(gy)];
       std::uint16_t pixels = 0;
       for (int gx = 0; gx < 8; ++gx)

@@ -19,9 +19,7 @@ inline bool on_screen(int x, int y) {
 
 // Offset of the byte holding pixel (x, y): even rows in the first bank,
 // odd rows 8192 bytes on.
-inline std::size_t pixel_offset(int x, int y) {
-  return static_cast<std::size_t>((y / 2) * kBytesPerRow + (y % 2) * 8192 + x / 4);
-}
+inline std::size_t pixel_offset(int x, int y) { return platform::cga_row_offset(y) + static_cast<std::size_t>(x / 4); }
 
 inline std::size_t row_offset(int y) { return pixel_offset(0, y); }
 

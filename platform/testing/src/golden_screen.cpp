@@ -41,7 +41,7 @@ std::string write_png(const fs::path& path, std::span<const std::uint8_t> screen
   std::vector<png_byte> row(80);
   for (int y = 0; y < 200; ++y) {
     // Display memory rows are already four pixels a byte, leftmost first.
-    const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192);
+    const std::size_t offset = platform::cga_row_offset(y);
     for (std::size_t i = 0; i < 80; ++i) row[i] = screen[offset + i];
     png_write_row(png, row.data());
   }
@@ -73,7 +73,7 @@ std::optional<std::vector<std::uint8_t>> read_png(const fs::path& path) {
   std::vector<png_byte> row(80);
   for (int y = 0; y < 200; ++y) {
     png_read_row(png, row.data(), nullptr);
-    const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192);
+    const std::size_t offset = platform::cga_row_offset(y);
     for (std::size_t i = 0; i < 80; ++i) screen[offset + i] = row[i];
   }
   png_destroy_read_struct(&png, &info, nullptr);

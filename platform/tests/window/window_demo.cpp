@@ -20,7 +20,7 @@ using zub::platform::Key;
 using zub::platform::Pc;
 
 void put_pixel(Pc& pc, int x, int y, int colour) {
-  const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192 + x / 4);
+  const std::size_t offset = zub::platform::cga_row_offset(y) + static_cast<std::size_t>(x / 4);
   const int shift = 6 - 2 * (x % 4);
   auto& byte = pc.display()[offset];
   byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | (colour << shift));

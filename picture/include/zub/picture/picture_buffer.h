@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "zub/platform/screen.h"
+
 namespace zub::picture {
 
 inline constexpr int kRows = 200;
@@ -25,9 +27,7 @@ inline constexpr std::size_t kPictureBufferBytes = 16392;
 inline constexpr std::uint16_t kDisplaySegment = 0xB800;
 
 // Byte offset of row y in a picture buffer (or in display memory).
-constexpr std::uint32_t row_offset(int y) {
-  return static_cast<std::uint32_t>((y / 2) * kBytesPerRow + (y % 2 == 1 ? 8192 : 0));
-}
+constexpr std::uint32_t row_offset(int y) { return static_cast<std::uint32_t>(platform::cga_row_offset(y)); }
 
 using RowOffsetTable = std::array<std::uint32_t, kRows>;
 

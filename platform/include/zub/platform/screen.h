@@ -33,10 +33,14 @@ struct RgbImage {
 // not applied.
 RgbImage render_screen(const ScreenView& view);
 
+// Byte offset of pixel row y in the CGA mode 4 layout of display memory
+// (and of a picture buffer): four pixels a byte, 80 bytes a row, the even
+// rows from offset 0 and the odd rows from offset 8192.
+constexpr std::size_t cga_row_offset(int y) { return static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192); }
+
 // Colour index 0..3 of pixel (x, y) in a buffer with the CGA mode 4 layout.
 inline int cga_pixel(std::span<const std::uint8_t> memory, int x, int y) {
-  const std::size_t offset = static_cast<std::size_t>((y / 2) * 80 + (y % 2) * 8192 + x / 4);
-  return (memory[offset] >> (6 - 2 * (x % 4))) & 3;
+  return (memory[cga_row_offset(y) + static_cast<std::size_t>(x / 4)] >> (6 - 2 * (x % 4))) & 3;
 }
 
 // The 8x8 character font used by teletype output and text over graphics:
