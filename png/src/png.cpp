@@ -183,13 +183,13 @@ std::string encode(const Image& image, std::vector<std::uint8_t>& out) {
 }
 
 std::string decode(std::span<const std::uint8_t> bytes, Image& image) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a PNG file";
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a readable PNG file (it does not start as one)";
   Input input{bytes.data(), bytes.size(), 0};
   Decoded d;
   std::vector<png_byte> pixels;
   std::vector<png_bytep> rows;
   Failure failure;
-  if (!decode_rows(input, d, pixels, rows, failure)) return std::string("not a readable PNG file: ") + failure.text;
+  if (!decode_rows(input, d, pixels, rows, failure)) return std::string("not a readable PNG file (") + failure.text + ")";
   image.width = static_cast<int>(d.width);
   image.height = static_cast<int>(d.height);
   image.palette = d.palette;

@@ -48,7 +48,8 @@ TEST(Png, WhatIsNotAWholePngIsRefusedWithAReason) {
   std::vector<std::uint8_t> bytes;
   ASSERT_EQ(encode(random_image(40, 30, 0, 2), bytes), "");
   Image back;
-  EXPECT_EQ(decode(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0}, back), "not a PNG file");
+  EXPECT_EQ(decode(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0}, back),
+            "not a readable PNG file (it does not start as one)");
   const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
   EXPECT_NE(decode(cut, back).find("not a readable PNG file"), std::string::npos);
 
@@ -70,7 +71,8 @@ TEST(Png, FilesAreWrittenWholeAndErrorsNameThem) {
   EXPECT_NE(write_file(missing, image).find(missing.string()), std::string::npos);
   EXPECT_NE(read_file(missing, back).find(missing.string()), std::string::npos);
   dir.write("c.png", "plain text");
-  EXPECT_EQ(read_file(dir.path() / "c.png", back), (dir.path() / "c.png").string() + " is not a PNG file");
+  EXPECT_EQ(read_file(dir.path() / "c.png", back),
+            (dir.path() / "c.png").string() + " is not a readable PNG file (it does not start as one)");
 }
 
 }  // namespace

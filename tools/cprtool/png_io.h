@@ -1,4 +1,4 @@
-// Reading and writing 320x200 four-colour pictures as PNG files (libpng).
+// Reading and writing 320x200 four-colour pictures as PNG files.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // cprtool: which PNGs it takes, how it says no, and that its files are the
 // library's encoding of the picture.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "png_io.h"
 #include "zub/picture/cpr.h"
+#include "zub/png/png.h"
 
 namespace {
 
@@ -36,46 +36,24 @@ class CprtoolTest : public ::testing::Test {
 
   // An RGB PNG of the given size, every pixel from `colour(x, y)`.
   std::string rgb_png(const std::string& name, int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
-    Bytes rgb;
+    zub::png::Image image{w, h, {}, {}};
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t c = colour(x, y);
-        rgb.push_back(static_cast<std::uint8_t>(c >> 16));
-        rgb.push_back(static_cast<std::uint8_t>(c >> 8));
-        rgb.push_back(static_cast<std::uint8_t>(c));
-      }
+      for (int x = 0; x < w; ++x) image.pixels.push_back(colour(x, y));
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGB;
     const std::string path = (dir_ / name).string();
-    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0);
+    EXPECT_EQ(zub::png::write_file(path, image), "");
     return path;
   }
 
-  // An indexed 8-bit PNG with the given palette and indices.
+  // An indexed PNG with the given palette and indices.
   std::string indexed_png(const std::string& name, const std::vector<std::uint32_t>& palette,
                           const std::function<std::uint8_t(int, int)>& index) {
-    Bytes pixels;
+    zub::png::Image image{320, 200, palette, {}};
     for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) pixels.push_back(index(x, y));
+      for (int x = 0; x < 320; ++x) image.pixels.push_back(index(x, y));
     }
-    Bytes map;
-    for (const std::uint32_t c : palette) {
-      map.push_back(static_cast<std::uint8_t>(c >> 16));
-      map.push_back(static_cast<std::uint8_t>(c >> 8));
-      map.push_back(static_cast<std::uint8_t>(c));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 320;
-    image.height = 200;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = static_cast<png_uint_32>(palette.size());
     const std::string path = (dir_ / name).string();
-    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, map.data()), 0);
+    EXPECT_EQ(zub::png::write_file(path, image), "");
     return path;
   }
 
