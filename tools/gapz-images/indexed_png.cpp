@@ -1,56 +1,29 @@
 #include "indexed_png.h"
 
-#include <png.h>
-
-#include <cstring>
-#include <memory>
+#include "zub/png/png.h"
 
 namespace zub::art {
 
-namespace {
-
-// Owns a png_image so that its libpng resources are freed on every path.
-struct PngImageGuard {
-    png_image image{};
-    PngImageGuard() {
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-    }
-    ~PngImageGuard() { png_image_free(&image); }
-    PngImageGuard(const PngImageGuard&) = delete;
-    PngImageGuard& operator=(const PngImageGuard&) = delete;
-};
-
-}  // namespace
-
 bool read_indexed_png(const std::string& path, IndexedImage& image, std::string& error) {
-    PngImageGuard guard;
-    png_image& png = guard.image;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        error = path + ": cannot read PNG (" + png.message + ")";
+    png::Image picture;
+    if (const std::string e = png::read_file(path, picture); !e.empty()) {
+        error = e;
         return false;
     }
-    if ((png.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
+    if (!picture.indexed()) {
         error = path + ": not an indexed (palette) PNG";
         return false;
     }
-    // For a palette image libpng hands out the file's own palette as the
-    // colour map, in file order, so the pixel values are the palette indices.
-    png.format = PNG_FORMAT_RGB_COLORMAP;
-    const std::size_t count = static_cast<std::size_t>(png.width) * png.height;
-    std::vector<std::uint8_t> pixels(count);
-    std::vector<std::uint8_t> colormap(3 * 256);
-    if (png_image_finish_read(&png, nullptr, pixels.data(), static_cast<png_int_32>(png.width),
-                              colormap.data()) == 0) {
-        error = path + ": cannot decode PNG (" + png.message + ")";
-        return false;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.pixels.clear();
+    for (const std::uint32_t index : picture.pixels) {
+        image.pixels.push_back(static_cast<std::uint8_t>(index));
     }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels = std::move(pixels);
     image.palette.clear();
-    for (std::size_t i = 0; i < png.colormap_entries; ++i) {
-        image.palette.push_back({colormap[3 * i], colormap[3 * i + 1], colormap[3 * i + 2]});
+    for (const std::uint32_t c : picture.palette) {
+        image.palette.push_back({static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                 static_cast<std::uint8_t>(c)});
     }
     return true;
 }
