@@ -335,4 +335,20 @@ TEST(FontPicture, PrintableCellsAreDrawn) {
     }
 }
 
+// Characters are drawn cell after cell, 8 pixels apart: the last column of
+// every cell stays clear, band 2's shadow included, so that no glyph touches
+// the next one.
+TEST(FontPicture, LastColumnOfEveryCellStaysClear) {
+    for (int band : {0, 1, 2}) {
+        for (int c = 32; c <= 126; ++c) {
+            const int x = (c % 40) * 8 + 7;
+            const int y0 = (c / 40) * 8 + 32 * band;
+            for (int j = 0; j < 8; ++j) {
+                EXPECT_EQ(Rect::zub_at("chrset", x, y0 + j), 0)
+                    << "character '" << static_cast<char>(c) << "' in band " << band << " touches the next cell at row " << j;
+            }
+        }
+    }
+}
+
 }  // namespace
