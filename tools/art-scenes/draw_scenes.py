@@ -1063,8 +1063,8 @@ def previews(pics, outdir):
         n = len(first) + len(last) + 1
         font_text(cert, first + " " + last, 160 - (n // 2) * 8, 101, 2, op)
         font_text(cert, title, 160 - len(title) * 4, 126, 2, op)
-        font_text(cert, "%2i" % 12, 136, 137, 2, op)
-        font_text(cert, "%2i" % 7, 122, 147, 2, op)
+        font_text(cert, "%2i" % 7, 136, 137, 2, op)
+        font_text(cert, "%2i" % 12, 122, 147, 2, op)
         cert.save_preview(os.path.join(outdir, name + '_filled_3x.png'))
         if op == 'copy':
             printed_preview(cert, os.path.join(outdir, 'printout_preview.png'))

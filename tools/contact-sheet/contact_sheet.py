@@ -353,7 +353,7 @@ def balloon_x(length, field=10, base=16):
     return base + 4 * (field - length)
 
 
-def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(12, 7)):
+def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(7, 12)):
     """Yields (name, caption, screen) for each frame worth looking at."""
     font = pics.get('chrset')
     need = lambda *names: all(n in pics for n in names)  # noqa: E731
