@@ -78,9 +78,10 @@ TEST(Visit, GoodbyeRunsAboutTenSecondsWithoutAKey) {
     if (!run.launcher->scene_log().empty() && run.launcher->scene_log().back() == "GOODBYE") ++ticks_after_quit;
   });
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
-  // Five door frames of 7 ticks, 9, and the page's 180, and a dissolve.
+  // Five door frames of 7 ticks, 9, and the page's 180, and the dissolve to
+  // black (8000 steps of 17 loop turns, 0.68 s: 12 ticks).
   EXPECT_GE(ticks_after_quit, 5 * 7 + 9 + 180 - 7);
-  EXPECT_LE(ticks_after_quit, 5 * 7 + 9 + 180 + 10);
+  EXPECT_LE(ticks_after_quit, 5 * 7 + 9 + 180 + 12 + 3);
 }
 
 TEST(Visit, MissingInDatAfterTheActivityEndsWithTheMessageAndStatus0) {
