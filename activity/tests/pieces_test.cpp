@@ -6,14 +6,33 @@
 #include <cmath>
 #include <set>
 
-#include "harness.h"
+#include "zub/activity/testing.h"
+#include "zub/testing/golden_screen.h"
 
-namespace zub::gapz {
+namespace zub::activity {
 namespace {
 
 using testing::plan;
 using testing::pixel;
-using testing::LessonRun;
+
+// The kit with a lesson that does nothing: the tests call its routines.
+class Activity : public Kit {
+ public:
+  explicit Activity(Services& services) : Kit(services, built_in_list()) {}
+  [[noreturn]] void RUN_LESSON() override { FINISH_ACTIVITY(); }
+};
+
+class LessonRun : public testing::RunOf<Activity> {
+ public:
+  explicit LessonRun(std::vector<testing::Step> steps,
+                     std::optional<std::string> out_dat = std::string(testing::kAnnLee),
+                     std::uint32_t start_seconds = 9 * 3600)
+      : RunOf("kit", std::move(steps), std::move(out_dat), start_seconds) {}
+};
+
+::testing::AssertionResult matches_golden(const testing::Screen& screen, const std::string& name) {
+  return test_support::matches_golden(screen, ZUB_ACTIVITY_GOLDEN_DIR, name);
+}
 
 // A run with the lesson screen set up as START_ACTIVITY and PREPARE_SCREEN
 // leave it, images loaded.
@@ -385,7 +404,7 @@ TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
   EXPECT_EQ(b.a().banner_saved, 1);
   const testing::Screen from_strings = b.run.screen();
   EXPECT_TRUE(testing::banner_shown(b.memory()));
-  EXPECT_TRUE(testing::matches_golden(from_strings, "banner"));
+  EXPECT_TRUE(matches_golden(from_strings, "banner"));
 
   // From the capture: the same picture.
   b.a().CLEAR_FROM_ROW();
@@ -410,4 +429,4 @@ TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
 }
 
 }  // namespace
-}  // namespace zub::gapz
+}  // namespace zub::activity
