@@ -122,12 +122,16 @@ bool Kit::check() {
   return true;
 }
 
-void Kit::draw_board(const std::array<int, 4>& top, int sign_x) {
+void Kit::draw_board(const std::array<int, 4>& top, int sign_x, Sign sign) {
   const int first_x = sign_x + 20;
   for (int c = 1; c <= digit_count; ++c) put_big_digit(top[c], first_x + 25 * (c - 1), 85);
   draw_x = sign_x;
   draw_y = 107;
-  DRAW_MINUS_BAR();
+  if (sign == Sign::minus) {
+    DRAW_MINUS_BAR();
+  } else {
+    DRAW_PLUS_SIGN();
+  }
   for (int c = 1; c <= digit_count; ++c) {
     put_big_digit(digit_of(number_texts[2], c), first_x + 25 * (c - 1), 107);
   }

@@ -1,5 +1,5 @@
 // The title frame, the big and small digits of the board and the marks on
-// them: minus bar, cross-out slash and recolouring.
+// them: minus bar, plus sign, cross-out slash and recolouring.
 #include "zub/activity/kit.h"
 
 namespace zub::activity {
@@ -19,6 +19,14 @@ void Kit::DRAW_TITLE_FRAME() {
 void Kit::DRAW_MINUS_BAR() {
   paint_colour = 2;
   rt_.line(draw_x + 1, draw_y + 10, draw_x + 14, draw_y + 12, paint_colour, LineStyle::filled_box);
+}
+
+// A red plus 13 pixels wide and high, its bars three pixels thick, centred
+// where the minus bar's middle is.
+void Kit::DRAW_PLUS_SIGN() {
+  paint_colour = 2;
+  rt_.line(draw_x + 1, draw_y + 10, draw_x + 13, draw_y + 12, paint_colour, LineStyle::filled_box);
+  rt_.line(draw_x + 6, draw_y + 5, draw_x + 8, draw_y + 17, paint_colour, LineStyle::filled_box);
 }
 
 void Kit::DRAW_CROSS_OUT() {

@@ -272,6 +272,33 @@ TEST(Marks, RecolourTurnsEveryDigitRedAndBrownAgain) {
   }
 }
 
+TEST(Marks, PlusSignIsARedCrossAroundTheMinusBarsMiddleRow) {
+  Board b;
+  b.a().paint_colour = 3;
+  b.a().draw_x = 100;
+  b.a().draw_y = 107;
+  b.a().DRAW_PLUS_SIGN();
+  EXPECT_EQ(b.a().paint_colour, 2);  // ready for a following recolour, as after the minus bar
+  // Bars three pixels thick and 13 long crossing at (107, 118): symmetric
+  // both ways, in the rectangle (101, 112)-(113, 124), red and nothing else.
+  int red = 0;
+  for (int y = 100; y < 135; ++y) {
+    for (int x = 95; x < 125; ++x) {
+      const int c = pixel(b.memory(), x, y);
+      if (c == 0) continue;
+      ASSERT_EQ(c, 2) << x << "," << y;
+      ++red;
+      EXPECT_TRUE(x >= 101 && x <= 113 && y >= 112 && y <= 124) << x << "," << y;
+      EXPECT_EQ(pixel(b.memory(), 214 - x, y), 2) << x << "," << y;
+      EXPECT_EQ(pixel(b.memory(), x, 236 - y), 2) << x << "," << y;
+      EXPECT_EQ(pixel(b.memory(), 107 + (y - 118), 118 + (x - 107)), 2) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(red, 2 * 13 * 3 - 9);
+  // The minus bar's middle row, 118, runs through the plus.
+  for (int x = 101; x <= 113; ++x) EXPECT_EQ(pixel(b.memory(), x, 118), 2);
+}
+
 TEST(Marks, MinusBarCrossOutAndRecolourOfACrossedDigit) {
   Board b;
   b.a().draw_x = 100;

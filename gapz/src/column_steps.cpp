@@ -8,7 +8,7 @@ namespace zub::gapz {
 void Activity::WORK_PLAIN_PROBLEM() {
   std::array<int, 4> minuend{};
   for (int c = 1; c <= digit_count; ++c) minuend[c] = digit_of(number_texts[3], c);
-  draw_board(minuend, digit_count == 2 ? 120 : 100);
+  draw_board(minuend, digit_count == 2 ? 120 : 100, Sign::minus);
   if (digit_count == 2) {
     plain_two_digits();
   } else {

@@ -101,6 +101,7 @@ class Kit {
   // ---- Title frame, digits and marks --------------------------------------
   void DRAW_TITLE_FRAME();
   void DRAW_MINUS_BAR();
+  void DRAW_PLUS_SIGN();
   void DRAW_CROSS_OUT();
   void DRAW_BIG_DIGIT();
   void DRAW_SMALL_DIGIT();
@@ -197,9 +198,11 @@ class Kit {
   void read_answer();
   bool check();
 
-  // Top row, minus bar, second row and answer bar; `top` holds the top
-  // row's digit of each column, the second row comes from number_texts[2].
-  void draw_board(const std::array<int, 4>& top, int sign_x);
+  // The sign between the two rows of the board.
+  enum class Sign { minus, plus };
+  // Top row, sign, second row and answer bar; `top` holds the top row's
+  // digit of each column, the second row comes from number_texts[2].
+  void draw_board(const std::array<int, 4>& top, int sign_x, Sign sign);
 
   // The digit of `text` in column `column` (1-based, from the left).
   static int digit_of(const std::string& text, int column);
