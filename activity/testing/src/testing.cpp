@@ -109,6 +109,11 @@ void ChildHost::note(std::span<const std::uint8_t> memory) {
 
 void ChildHost::present(const platform::ScreenView& screen) { note(screen.memory); }
 
+void ChildHost::speaker(const platform::SpeakerEvent& event) {
+  speaker_events.push_back(event);
+  if (event.sounding && pc_ != nullptr) sound_screens.emplace_back(pc_->display().begin(), pc_->display().end());
+}
+
 void ChildHost::poll_input(platform::Pc& pc) {
   note(pc.display());
   // Reading a key looks for it twice (is one ready? then take it): the
@@ -160,6 +165,7 @@ Run::Run(std::string program_name, std::vector<Step> steps, std::optional<std::s
   auto host = std::make_unique<ChildHost>(std::move(steps));
   child = host.get();
   pc = std::make_unique<platform::Pc>(options, std::move(program_name), std::move(host));
+  child->watch(pc.get());
   services = std::make_unique<Services>(*pc, errors);
 }
 

@@ -76,13 +76,16 @@ class ChildHost : public platform::Host {
   // The child is there while the plan lasts; then a wait for a key ends the
   // program (exit status 3).
   bool interactive() const override { return next_ < steps_.size(); }
-  void speaker(const platform::SpeakerEvent& event) override { speaker_events.push_back(event); }
+  void speaker(const platform::SpeakerEvent& event) override;
+  // The PC whose screen speaker() keeps.
+  void watch(const platform::Pc* pc) { pc_ = pc; }
 
   std::vector<Message> messages;      // each new bubble text, in order
   std::vector<Screen> key_screens;    // the screen as each planned key was typed
   std::vector<std::string> typed;     // the keys typed
   std::vector<std::array<int, 4>> key_numbers;  // the problem's numbers at each key
   std::vector<platform::SpeakerEvent> speaker_events;
+  std::vector<Screen> sound_screens;  // the screen as each note began to sound
   std::size_t steps_left() const { return steps_.size() - next_; }
 
  private:
@@ -94,6 +97,7 @@ class ChildHost : public platform::Host {
   bool just_typed_ = false;
   std::optional<std::uint64_t> wait_until_ns_;
   const Kit* activity_ = nullptr;
+  const platform::Pc* pc_ = nullptr;
 };
 
 // The out.dat that the launcher writes for Ann Lee.
