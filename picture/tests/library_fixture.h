@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +20,7 @@
 #include "zub/picture/library.h"
 #include "zub/platform/pc.h"
 #include "zub/platform/screen.h"
+#include "zub/testing/temp_dir.h"
 
 namespace zub::picture::testing {
 
@@ -59,23 +59,9 @@ inline Outcome run(const std::function<void()>& action) {
 
 class LibraryTest : public ::testing::Test {
  protected:
-  LibraryTest() : dir_(make_dir()), pc_(options(dir_), "picture-test"), lib_(pc_) {
+  LibraryTest() : pc_(options(dir_.path()), "picture-test"), lib_(pc_) {
     lib_.INIT_ROW_TABLES();
     pc_.set_video_mode(4);
-  }
-  ~LibraryTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  static std::filesystem::path make_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-    std::filesystem::path d = std::filesystem::temp_directory_path() /
-                              ("zub-picture-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
   }
 
   // Quiet and on the virtual clock, with console output mirrored to
@@ -88,11 +74,11 @@ class LibraryTest : public ::testing::Test {
   }
 
   void write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary);
+    std::ofstream out(dir_.path() / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<std::uint8_t> read_file(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(dir_.path() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
@@ -114,7 +100,7 @@ class LibraryTest : public ::testing::Test {
     return lib_.INIT_SHAPE(scratch, 0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
   }
 
-  std::filesystem::path dir_;
+  test_support::TempDir dir_;
   platform::Pc pc_;
   PictureLibrary lib_;
 };

@@ -1,7 +1,6 @@
 // cprtool: which PNGs it takes, how it says no, and that its files are the
 // library's encoding of the picture.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "png_io.h"
 #include "zub/picture/cpr.h"
 #include "zub/png/png.h"
+#include "zub/testing/temp_dir.h"
 
 namespace {
 
@@ -23,24 +23,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 class CprtoolTest : public ::testing::Test {
  protected:
-  CprtoolTest() {
-    dir_ = fs::temp_directory_path() / ("zub-cprtool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                        "-" + std::to_string(static_cast<long>(::getpid())));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~CprtoolTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // An RGB PNG of the given size, every pixel from `colour(x, y)`.
   std::string rgb_png(const std::string& name, int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
     zub::png::Image image{w, h, {}, {}};
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) image.pixels.push_back(colour(x, y));
     }
-    const std::string path = (dir_ / name).string();
+    const std::string path = (dir_.path() / name).string();
     EXPECT_EQ(zub::png::write_file(path, image), "");
     return path;
   }
@@ -52,14 +41,14 @@ class CprtoolTest : public ::testing::Test {
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) image.pixels.push_back(index(x, y));
     }
-    const std::string path = (dir_ / name).string();
+    const std::string path = (dir_.path() / name).string();
     EXPECT_EQ(zub::png::write_file(path, image), "");
     return path;
   }
 
   // Runs cprtool; the exit status and what it wrote on standard error.
   std::pair<int, std::string> cprtool(const std::string& args) {
-    const fs::path err = dir_ / "stderr.txt";
+    const fs::path err = dir_.path() / "stderr.txt";
     const int status = std::system((std::string(CPRTOOL) + " " + args + " 2>" + err.string() + " >/dev/null").c_str());
     std::ifstream in(err);
     return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
@@ -70,7 +59,7 @@ class CprtoolTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path dir_;
+  zub::test_support::TempDir dir_;
 };
 
 // A test picture in palette 0 colours: colour number (x / 8 + y / 5) mod 4.
@@ -112,18 +101,18 @@ TEST_F(CprtoolTest, RefusesWrongSizesAndColoursClearly) {
                             [](int x, int y) { return static_cast<std::uint8_t>(x == 2 && y == 1 ? 5 : 1); }),
        "index.png: pixel (2, 1) has palette index 5; only indices 0-3 are allowed"},
       {"not a PNG", [&] {
-         std::ofstream(dir_ / "text.png") << "hello";
-         return (dir_ / "text.png").string();
+         std::ofstream(dir_.path() / "text.png") << "hello";
+         return (dir_.path() / "text.png").string();
        }(),
        "text.png is not a readable PNG file"},
-      {"missing", (dir_ / "none.png").string(), "cannot open"},
+      {"missing", (dir_.path() / "none.png").string(), "cannot open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto [status, err] = cprtool("encode " + c.png + " " + (dir_ / "out.cpr").string());
+    const auto [status, err] = cprtool("encode " + c.png + " " + (dir_.path() / "out.cpr").string());
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(dir_ / "out.cpr"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "out.cpr"));
   }
   EXPECT_EQ(cprtool("encode").first, 2);
   EXPECT_EQ(cprtool("frobnicate a b").first, 2);
@@ -131,7 +120,7 @@ TEST_F(CprtoolTest, RefusesWrongSizesAndColoursClearly) {
 
 TEST_F(CprtoolTest, EncodeDecodeAndInfoAgree) {
   const auto png = rgb_png("art.png", 320, 200, [](int x, int y) { return cprtool::kPalette0[pattern(x, y)]; });
-  const fs::path cpr = dir_ / "art.cpr";
+  const fs::path cpr = dir_.path() / "art.cpr";
   ASSERT_EQ(cprtool("encode " + png + " " + cpr.string()).first, 0);
 
   // The file is the library's COMPRESS of the picture.
@@ -147,21 +136,21 @@ TEST_F(CprtoolTest, EncodeDecodeAndInfoAgree) {
   EXPECT_EQ(read(cpr), expected);
 
   // Back to PNG, and again to the same file; the same through a raw picture.
-  const fs::path back = dir_ / "back.png";
+  const fs::path back = dir_.path() / "back.png";
   ASSERT_EQ(cprtool("decode " + cpr.string() + " " + back.string()).first, 0);
-  ASSERT_EQ(cprtool("encode " + back.string() + " " + (dir_ / "again.cpr").string()).first, 0);
-  EXPECT_EQ(read(dir_ / "again.cpr"), expected);
-  ASSERT_EQ(cprtool("encode --raw " + png + " " + (dir_ / "art.pic").string()).first, 0);
-  const Bytes raw = read(dir_ / "art.pic");
+  ASSERT_EQ(cprtool("encode " + back.string() + " " + (dir_.path() / "again.cpr").string()).first, 0);
+  EXPECT_EQ(read(dir_.path() / "again.cpr"), expected);
+  ASSERT_EQ(cprtool("encode --raw " + png + " " + (dir_.path() / "art.pic").string()).first, 0);
+  const Bytes raw = read(dir_.path() / "art.pic");
   ASSERT_EQ(raw.size(), 16391u);
   EXPECT_TRUE(std::equal(raw.begin() + 7, raw.end(), picture.span().begin()));
-  ASSERT_EQ(cprtool("decode " + (dir_ / "art.pic").string() + " " + back.string()).first, 0);
-  ASSERT_EQ(cprtool("encode " + back.string() + " " + (dir_ / "again.cpr").string()).first, 0);
-  EXPECT_EQ(read(dir_ / "again.cpr"), expected);
+  ASSERT_EQ(cprtool("decode " + (dir_.path() / "art.pic").string() + " " + back.string()).first, 0);
+  ASSERT_EQ(cprtool("encode " + back.string() + " " + (dir_.path() / "again.cpr").string()).first, 0);
+  EXPECT_EQ(read(dir_.path() / "again.cpr"), expected);
 
-  EXPECT_EQ(cprtool("info " + cpr.string() + " " + (dir_ / "art.pic").string()).first, 0);
-  std::ofstream(dir_ / "bad.cpr", std::ios::binary) << std::string("\xC2\x01\x02\xE0", 4);
-  EXPECT_EQ(cprtool("info " + (dir_ / "bad.cpr").string()).first, 1);
+  EXPECT_EQ(cprtool("info " + cpr.string() + " " + (dir_.path() / "art.pic").string()).first, 0);
+  std::ofstream(dir_.path() / "bad.cpr", std::ios::binary) << std::string("\xC2\x01\x02\xE0", 4);
+  EXPECT_EQ(cprtool("info " + (dir_.path() / "bad.cpr").string()).first, 1);
 }
 
 }  // namespace
