@@ -2,10 +2,12 @@
 // keyboard as BIOS keys, and the speaker through the sound device.
 //
 // Picture: the 320x200 (or 640x200 text) screen is shown in the 4:3 shape of
-// the monitor it was drawn for, letter-boxed in black.  It is first enlarged
-// by whole factors with nearest-neighbour pixels, then the last, fractional
-// step to the window is smoothed by the renderer, so edges stay crisp at any
-// window size.
+// the monitor it was drawn for, letter-boxed in black (window_picture.h).
+// The window is drawn only when the screen changed (display memory, mode,
+// palette, cursor) or the window was exposed, resized or moved, and then
+// only the part of it that the change touches, into the window's own
+// framebuffer: no graphics driver is asked to draw anything, which on a
+// machine without a graphics processor costs many times the work.
 //
 // Keyboard: key events and typed text become BIOS (character, scan code)
 // pairs; closing the window or Ctrl-Break ends the program as Ctrl-Break
@@ -38,6 +40,7 @@
 #include "zub/platform/pc.h"
 #include "zub/platform/screen.h"
 #include "zub/platform/speaker_synth.h"
+#include "window_picture.h"
 
 namespace zub::platform {
 namespace {
@@ -76,11 +79,8 @@ struct SubSystem {
 struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
 class AudioDevice {
@@ -272,32 +272,24 @@ class WindowHost final : public Host {
   Geometry current_geometry() const;
   void remember_windowed_geometry();
   void draw();
-  bool enlarge_by_renderer(const RgbImage& image, int tw, int th);
-  void enlarge_ourselves(const RgbImage& image, int fx, int fy);
+  void redraw_all();
   void pump_audio(Clock::time_point now);
   void update_frame_interval();
 
   std::unique_ptr<SubSystem> video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  // The screen as it is (nearest-neighbour), and the screen enlarged by
-  // whole factors (smoothed when drawn to the window).  The enlargement is
-  // the renderer's work where it can draw into a texture, ours otherwise.
-  std::unique_ptr<SDL_Texture, TextureDeleter> screen_texture_;
-  int screen_w_ = 0;
-  int screen_h_ = 0;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-  int texture_w_ = 0;
-  int texture_h_ = 0;
-  bool enlarge_on_gpu_ = false;
-  bool texture_is_target_ = false;
-  std::vector<std::uint32_t> scaled_;
+  // The window's pixels as we draw them, and the same as a surface that
+  // is copied into the window's framebuffer.
+  WindowPicture picture_;
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> frame_;
 
   // The screen as last handed over, and what the window shows.
   std::vector<std::uint8_t> memory_ = std::vector<std::uint8_t>(kDisplayBytes, 0);
   ScreenView view_{std::span<const std::uint8_t, kDisplayBytes>(memory_.data(), kDisplayBytes)};
   bool have_screen_ = false;
   bool frame_pending_ = false;  // the window does not show the latest screen
+  PixelRect changed_;           // the part of the picture changed since the last frame
+  bool whole_ = true;           // the whole window is to be drawn
   Clock::time_point last_frame_{};
   Clock::duration frame_interval_ = std::chrono::milliseconds(16);  // one refresh of the display
 
@@ -327,9 +319,7 @@ class WindowHost final : public Host {
 };
 
 WindowHost::~WindowHost() {
-  texture_.reset();
-  screen_texture_.reset();
-  renderer_.reset();
+  frame_.reset();
   window_.reset();
   audio_.reset();
   audio_system_.reset();
@@ -359,13 +349,10 @@ bool WindowHost::open(const std::string& title, const std::string& handover) {
   fullscreen_ = g.fullscreen;
   if (!placed) SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
 
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) return false;
-  enlarge_on_gpu_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderPresent(renderer_.get());
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) return false;
+  SDL_FillRect(surface, nullptr, 0);  // black until the program shows its screen
+  SDL_UpdateWindowSurface(window_.get());
   SDL_StartTextInput();
   update_frame_interval();
   open_audio();
@@ -409,124 +396,54 @@ void WindowHost::update_frame_interval() {
 void WindowHost::present(const ScreenView& screen) {
   const auto now = Clock::now();
   pump_audio(now);
-  const bool changed = !have_screen_ || screen.mode != view_.mode || screen.palette != view_.palette ||
-                       screen.background != view_.background || screen.cursor_row != view_.cursor_row ||
-                       screen.cursor_column != view_.cursor_column ||
-                       std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) != 0;
-  if (changed) {
+  const PixelRect changed = have_screen_ ? changed_area(view_, screen) : PixelRect{0, 0, 640, 200};
+  const bool cursor_moved = screen.cursor_row != view_.cursor_row || screen.cursor_column != view_.cursor_column;
+  if (!changed.empty() || cursor_moved || !have_screen_) {
     std::memcpy(memory_.data(), screen.memory.data(), kDisplayBytes);
     view_.mode = screen.mode;
     view_.palette = screen.palette;
     view_.background = screen.background;
     view_.cursor_row = screen.cursor_row;
     view_.cursor_column = screen.cursor_column;
+    whole_ = whole_ || !have_screen_;
     have_screen_ = true;
-    frame_pending_ = true;
+    changed_ = changed_.united(changed);
+    frame_pending_ = frame_pending_ || !changed.empty() || whole_;
   }
   // At most one frame per refresh of the display; a frame held back is
   // drawn while the program sleeps.
   if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
 }
 
+void WindowHost::redraw_all() {
+  whole_ = true;
+  frame_pending_ = have_screen_;
+}
+
 void WindowHost::draw() {
   frame_pending_ = false;
   last_frame_ = Clock::now();
   if (hidden_ || !have_screen_) return;
-  SDL_Renderer* r = renderer_.get();
-  int out_w = 0;
-  int out_h = 0;
-  if (SDL_GetRendererOutputSize(r, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
-
-  // The largest 4:3 rectangle in the window, centred.
-  int dst_w = out_w;
-  int dst_h = out_w * 3 / 4;
-  if (dst_h > out_h) {
-    dst_h = out_h;
-    dst_w = out_h * 4 / 3;
+  // The framebuffer, made anew by the window system after a change of size.
+  SDL_Surface* window = SDL_GetWindowSurface(window_.get());
+  if (window == nullptr || window->w <= 0 || window->h <= 0) return;
+  if (!frame_ || picture_.width() != window->w || picture_.height() != window->h) {
+    picture_.resize(window->w, window->h);
+    frame_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture_.pixels().data()), window->w,
+                                                    window->h, 32, window->w * 4, SDL_PIXELFORMAT_RGB888));
+    if (!frame_) return;
+    SDL_SetSurfaceBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+    whole_ = true;
   }
-  const SDL_Rect dst{(out_w - dst_w) / 2, (out_h - dst_h) / 2, dst_w, dst_h};
-
-  // Whole-factor enlargement to at least the shown size (at most 8).
   const RgbImage image = render_screen(view_);
-  if (image.width <= 0 || image.height <= 0) return;
-  const int fx = std::clamp((dst_w + image.width - 1) / image.width, 1, 8);
-  const int fy = std::clamp((dst_h + image.height - 1) / image.height, 1, 8);
-  const int tw = image.width * fx;
-  const int th = image.height * fy;
-  if (!(enlarge_on_gpu_ && enlarge_by_renderer(image, tw, th))) {
-    enlarge_ourselves(image, fx, fy);
-  }
-  if (!texture_) return;
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
-  SDL_RenderPresent(r);
-}
-
-// The renderer enlarges the screen into a texture (nearest neighbour, whole
-// factors).  False when it cannot.
-bool WindowHost::enlarge_by_renderer(const RgbImage& image, int tw, int th) {
-  SDL_Renderer* r = renderer_.get();
-  if (!screen_texture_ || image.width != screen_w_ || image.height != screen_h_) {
-    // 0x00RRGGBB as the screen image holds it, no alpha.
-    screen_texture_.reset(
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width, image.height));
-    if (!screen_texture_) return false;
-    SDL_SetTextureScaleMode(screen_texture_.get(), SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(screen_texture_.get(), SDL_BLENDMODE_NONE);
-    screen_w_ = image.width;
-    screen_h_ = image.height;
-  }
-  if (!texture_ || tw != texture_w_ || th != texture_h_ || !texture_is_target_) {
-    texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th));
-    if (!texture_) {
-      enlarge_on_gpu_ = false;
-      return false;
-    }
-    texture_is_target_ = true;
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
-    texture_w_ = tw;
-    texture_h_ = th;
-  }
-  SDL_UpdateTexture(screen_texture_.get(), nullptr, image.pixels.data(),
-                    image.width * static_cast<int>(sizeof(std::uint32_t)));
-  if (SDL_SetRenderTarget(r, texture_.get()) != 0) {
-    enlarge_on_gpu_ = false;
-    texture_.reset();
-    return false;
-  }
-  SDL_RenderCopy(r, screen_texture_.get(), nullptr, nullptr);
-  SDL_SetRenderTarget(r, nullptr);
-  return true;
-}
-
-// The same enlargement done here, uploaded whole.
-void WindowHost::enlarge_ourselves(const RgbImage& image, int fx, int fy) {
-  SDL_Renderer* r = renderer_.get();
-  const int tw = image.width * fx;
-  const int th = image.height * fy;
-  if (!texture_ || tw != texture_w_ || th != texture_h_ || texture_is_target_) {
-    texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th));
-    if (!texture_) return;
-    texture_is_target_ = false;
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
-    texture_w_ = tw;
-    texture_h_ = th;
-  }
-  scaled_.resize(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
-  for (int y = 0; y < image.height; ++y) {
-    std::uint32_t* row = scaled_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fy * tw);
-    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-    for (int x = 0; x < image.width; ++x) {
-      std::fill_n(row + x * fx, fx, src[x]);
-    }
-    for (int k = 1; k < fy; ++k) {
-      std::copy_n(row, tw, row + static_cast<std::size_t>(k) * static_cast<std::size_t>(tw));
-    }
-  }
-  SDL_UpdateTexture(texture_.get(), nullptr, scaled_.data(), tw * static_cast<int>(sizeof(std::uint32_t)));
+  const PixelRect drawn = whole_ ? picture_.draw_all(image) : picture_.draw(image, changed_);
+  whole_ = false;
+  changed_ = {};
+  if (drawn.empty()) return;
+  SDL_Rect rect{drawn.x, drawn.y, drawn.w, drawn.h};
+  SDL_Rect to = rect;
+  SDL_BlitSurface(frame_.get(), &rect, window, &to);  // converts where the window's format differs
+  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
 
 // ---- Window placement ------------------------------------------------------
@@ -557,7 +474,7 @@ void WindowHost::toggle_fullscreen() {
     SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
   }
-  frame_pending_ = have_screen_;
+  redraw_all();
 }
 
 void WindowHost::apply_geometry(const Geometry& g) {
@@ -616,7 +533,7 @@ void WindowHost::after_child(const std::string& handover) {
   SDL_ShowWindow(window_.get());
   if (g) apply_geometry(*g);
   SDL_RaiseWindow(window_.get());
-  frame_pending_ = have_screen_;
+  redraw_all();
   draw();
   if (audio_) SDL_PauseAudioDevice(audio_->id(), 0);
   anchored_ = false;
@@ -775,23 +692,17 @@ void WindowHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           remember_windowed_geometry();
           update_frame_interval();  // perhaps onto another display
-          frame_pending_ = have_screen_;
+          redraw_all();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          frame_pending_ = have_screen_;
+          redraw_all();
           break;
         default:
           break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      texture_.reset();
-      screen_texture_.reset();
-      frame_pending_ = have_screen_;
       break;
     default:
       break;
@@ -875,6 +786,11 @@ std::unique_ptr<Host> make_window_host(const std::string& title, const std::stri
     if (SDL_WasInit(0) == 0) SDL_Quit();
     return nullptr;
   }
+  // On X11 the window's framebuffer is shared memory with the X server,
+  // and a part of the window is put there alone; the library would
+  // otherwise draw each frame whole through OpenGL (in software where the
+  // machine has no graphics processor).
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto host = std::make_unique<WindowHost>(std::move(video));
   if (!host->open(title, handover)) return nullptr;
   return host;
