@@ -9,18 +9,14 @@
 // clock; the real run is timed from its "Loading..." on standard output.
 // The sound goes where SDL sends it by default (set SDL_AUDIODRIVER to
 // choose); the figures count every thread of the launcher.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -30,8 +26,7 @@
 
 #include "zub/launcher/launcher.h"
 #include "zub/platform/host.h"
-
-extern char** environ;
+#include "zub/testing/process.h"
 
 namespace {
 
@@ -81,88 +76,20 @@ std::map<std::string, double> scene_starts(const fs::path& dir) {
 
 // ---- Processes ----------------------------------------------------------------
 
-std::optional<std::string> find_in_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const fs::path p = fs::path(dir) / name;
-    if (::access(p.c_str(), X_OK) == 0) return p.string();
+using zub::test_support::find_in_path;
+using zub::test_support::Process;
+
+// Waits until the file holds `text` (false after `limit`); what it holds.
+std::optional<std::string> wait_for_text(const fs::path& file, const std::string& text, std::chrono::milliseconds limit) {
+  const auto give_up = Wall::now() + limit;
+  for (;;) {
+    std::ifstream in(file);
+    const std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (seen.find(text) != std::string::npos) return seen;
+    if (Wall::now() >= give_up) return std::nullopt;
+    std::this_thread::sleep_for(10ms);
   }
-  return std::nullopt;
 }
-
-// A started program whose standard output comes through a pipe; ended with
-// SIGTERM and reaped when it goes out of scope.
-class Process {
- public:
-  Process(std::vector<std::string> argv, const std::map<std::string, std::string>& changes, const fs::path& cwd) {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry(*e);
-      const auto eq = entry.find('=');
-      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [k, v] : changes) env[k] = v;
-    std::vector<std::string> env_strings;
-    for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Process() {
-    if (out_ >= 0) ::close(out_);
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(50ms);
-    if (::waitpid(pid_, &status, WNOHANG) == 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // Waits until the standard output holds `text` (false after `limit`).
-  bool wait_for_output(const std::string& text, std::chrono::milliseconds limit) {
-    const auto give_up = Wall::now() + limit;
-    while (seen_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Wall::now()).count();
-      pollfd p{out_, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-      char buffer[256];
-      const ssize_t n = ::read(out_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  // The display number Xvfb wrote on its standard output.
-  std::string first_line(std::chrono::milliseconds limit) {
-    if (!wait_for_output("\n", limit)) return {};
-    return seen_.substr(0, seen_.find('\n'));
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string seen_;
-};
 
 // Processor time of a process and all its threads so far, in seconds.
 double cpu_seconds(pid_t pid) {
@@ -223,8 +150,10 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
-    Process server({*xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, dir);
-    const std::string display = server.first_line(10s);
+    Process server({*xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, dir,
+                   dir / "xvfb.out");
+    const auto out = wait_for_text(dir / "xvfb.out", "\n", 10s);
+    const std::string display = out ? out->substr(0, out->find('\n')) : std::string();
     if (display.empty()) {
       std::fprintf(stderr, "window_bench: Xvfb did not start\n");
       result = 1;
@@ -234,8 +163,8 @@ int main(int argc, char** argv) {
                         {"ZUB_VIDEO", "window"},
                         {"ZUB_CLOCK", "real"},
                         {"ZUB_KEYS", (dir / "keys.txt").string()}},
-                       dir);
-      if (!launcher.wait_for_output("Loading...", 20s)) {
+                       dir, dir / "launcher.out");
+      if (!wait_for_text(dir / "launcher.out", "Loading...", 20s)) {
         std::fprintf(stderr, "window_bench: the launcher did not start\n");
         result = 1;
       } else {

@@ -14,9 +14,10 @@ namespace {
 Image random_image(int width, int height, std::size_t colours, std::uint32_t seed) {
   Image image{width, height, {}, {}};
   std::mt19937 rng(seed);
-  for (std::size_t i = 0; i < colours; ++i) image.palette.push_back(rng() & 0xFFFFFF);
+  const auto colour = [&] { return static_cast<std::uint32_t>(rng() & 0xFFFFFF); };
+  for (std::size_t i = 0; i < colours; ++i) image.palette.push_back(colour());
   for (int i = 0; i < width * height; ++i)
-    image.pixels.push_back(colours > 0 ? static_cast<std::uint32_t>(rng() % colours) : (rng() & 0xFFFFFF));
+    image.pixels.push_back(colours > 0 ? static_cast<std::uint32_t>(rng() % colours) : colour());
   return image;
 }
 
