@@ -95,7 +95,7 @@ std::vector<std::string> JobReport::warnings() const {
 
 EscpInterpreter::EscpInterpreter(Paper paper, PageDone on_page, int max_pages)
     : paper_(paper), on_page_(std::move(on_page)), max_pages_(std::max(0, max_pages)),
-      page_length_(Page(paper).height()) {
+      page_length_(Page::height_of(paper)) {
   power_on();
 }
 
@@ -243,7 +243,6 @@ void EscpInterpreter::command(std::uint8_t c) {
   }
   if (c == 'B' || c == 'D') {
     command_ = c;
-    tab_count_ = 0;
     tab_last_ = 0;
     tab_values_.clear();
     state_ = State::tab_list;
@@ -369,7 +368,6 @@ void EscpInterpreter::run_command() {
     case 'b':
       // Vertical tabs of a channel other than the one in use: read and dropped.
       command_ = 'b';
-      tab_count_ = 0;
       tab_last_ = 0;
       tab_values_.clear();
       state_ = State::tab_list;
@@ -386,7 +384,6 @@ void EscpInterpreter::tab_byte(std::uint8_t b) {
   if (!ends) {
     tab_values_.push_back(b);
     tab_last_ = b;
-    ++tab_count_;
   }
   if (ends || tab_values_.size() == most) {
     state_ = State::text;

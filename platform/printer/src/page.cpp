@@ -5,16 +5,22 @@
 
 namespace zub::printer {
 
+int Page::width_of(Paper paper) { return static_cast<int>(std::ceil(paper_size(paper).width_in * kAcrossPerInch)); }
+
+int Page::height_of(Paper paper) { return static_cast<int>(std::ceil(paper_size(paper).height_in * kDownPerInch)); }
+
 Page::Page(Paper paper)
     : paper_(paper),
-      width_(static_cast<int>(std::ceil(paper_size(paper).width_in * kAcrossPerInch))),
-      height_(static_cast<int>(std::ceil(paper_size(paper).height_in * kDownPerInch))),
+      width_(width_of(paper)),
+      height_(height_of(paper)),
       words_per_row_((static_cast<std::size_t>(width_) + 63) / 64),
-      bits_(words_per_row_ * static_cast<std::size_t>(height_), 0) {}
+      rows_(static_cast<std::size_t>(height_)) {}
 
 void Page::add_dot(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint64_t& word = bits_[static_cast<std::size_t>(y) * words_per_row_ + static_cast<std::size_t>(x) / 64];
+  std::vector<std::uint64_t>& row = rows_[static_cast<std::size_t>(y)];
+  if (row.empty()) row.resize(words_per_row_);
+  std::uint64_t& word = row[static_cast<std::size_t>(x) / 64];
   const std::uint64_t bit = std::uint64_t{1} << (x % 64);
   if ((word & bit) == 0) {
     word |= bit;
@@ -24,15 +30,15 @@ void Page::add_dot(int x, int y) {
 
 bool Page::has_dot(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  const std::uint64_t word = bits_[static_cast<std::size_t>(y) * words_per_row_ + static_cast<std::size_t>(x) / 64];
-  return ((word >> (x % 64)) & 1) != 0;
+  const std::vector<std::uint64_t>& row = rows_[static_cast<std::size_t>(y)];
+  return !row.empty() && ((row[static_cast<std::size_t>(x) / 64] >> (x % 64)) & 1) != 0;
 }
 
 void Page::for_each_dot(const std::function<void(int x, int y)>& f) const {
   if (dot_count_ == 0) return;
   for (int y = 0; y < height_; ++y) {
-    const std::uint64_t* row = &bits_[static_cast<std::size_t>(y) * words_per_row_];
-    for (std::size_t w = 0; w < words_per_row_; ++w) {
+    const std::vector<std::uint64_t>& row = rows_[static_cast<std::size_t>(y)];
+    for (std::size_t w = 0; w < row.size(); ++w) {
       for (std::uint64_t word = row[w]; word != 0; word &= word - 1)
         f(static_cast<int>(w * 64) + std::countr_zero(word), y);
     }

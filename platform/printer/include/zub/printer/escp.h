@@ -122,7 +122,6 @@ class EscpInterpreter {
   int page_length_;  // in 1/216 inch
   std::vector<OpenPage> open_;
   JobReport report_;
-  int kept_pages_ = 0;  // pages given storage in this job
 
   // The head: x across from column 0 (1/720 inch), y down from the top of the
   // job's first sheet (1/216 inch).
@@ -161,7 +160,6 @@ class EscpInterpreter {
   std::array<std::uint8_t, 2> image_column_{};
   int image_x_ = 0;
   // A tab list in progress (ESC B, ESC D).
-  int tab_count_ = 0;
   int tab_last_ = 0;
   std::vector<int> tab_values_;
 };

@@ -43,6 +43,10 @@ class Page {
  public:
   explicit Page(Paper paper);
 
+  // The size of a sheet of that paper in the printer's units (rounded up).
+  static int width_of(Paper paper);
+  static int height_of(Paper paper);
+
   Paper paper() const { return paper_; }
   // The sheet's size in the printer's units (rounded up).
   int width() const { return width_; }
@@ -73,9 +77,10 @@ class Page {
   int width_;
   int height_;
   std::size_t words_per_row_;
-  // One bit for each position of the sheet: memory per page is bounded
-  // (about 2 MB) whatever the job sends.
-  std::vector<std::uint64_t> bits_;
+  // One bit for each position of the sheet, a row made when the first dot
+  // lands in it: memory per page is bounded (about 2 MB) whatever the job
+  // sends, and a page of a few lines needs little.
+  std::vector<std::vector<std::uint64_t>> rows_;
   std::size_t dot_count_ = 0;
   std::vector<TextRun> text_;
   std::size_t characters_ = 0;
