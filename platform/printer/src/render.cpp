@@ -39,12 +39,12 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Draws the page in points, origin at the sheet's top left corner, black.
-void draw_page(cairo_t* cr, const Page& page) {
+// The dots as vector graphics, in points, origin at the sheet's top left
+// corner, black.  Each dot is a closed path of one point: stroked with round
+// caps it is a filled circle of the line width, and it takes a few bytes in
+// a PDF.
+void draw_dots(cairo_t* cr, const Page& page) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-
-  // Each dot is a closed path of one point: stroked with round caps it is a
-  // filled circle of the line width, and it takes a few bytes in a PDF.
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, kDotDiameterIn * kPointsPerInch);
   std::size_t in_path = 0;
@@ -58,8 +58,12 @@ void draw_page(cairo_t* cr, const Page& page) {
     }
   });
   if (in_path > 0) cairo_stroke(cr);
+}
 
+// The characters, in points as above.
+void draw_text(cairo_t* cr, const Page& page) {
   if (page.text().empty()) return;
+  cairo_set_source_rgb(cr, 0, 0, 0);
   for (const bool italic : {false, true}) {
     cairo_select_font_face(cr, "monospace", italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
@@ -88,6 +92,70 @@ void draw_page(cairo_t* cr, const Page& page) {
   }
 }
 
+// The dots of a picture, stamped into its pixels: drawing tens of
+// thousands of round dots through cairo's rasteriser takes long, and every
+// dot has the same shape.  A stamp holds a dot's ink in each pixel around
+// it (worked out by sampling each pixel 8 x 8 times), for each of 8 x 8
+// positions of the centre within a pixel; ink darkens what is there.
+class DotStamper {
+ public:
+  explicit DotStamper(double dots_per_inch)
+      : dpi_(dots_per_inch), radius_(dots_per_inch * kDotDiameterIn / 2), half_(static_cast<int>(std::ceil(radius_)) + 1),
+        size_(2 * half_ + 1), stamps_(static_cast<std::size_t>(kPhases * kPhases * size_ * size_)) {
+    constexpr int kSamples = 8;
+    for (int py = 0; py < kPhases; ++py)
+      for (int px = 0; px < kPhases; ++px) {
+        const double cx = half_ + (px + 0.5) / kPhases;
+        const double cy = half_ + (py + 0.5) / kPhases;
+        std::uint8_t* stamp = &stamps_[static_cast<std::size_t>((py * kPhases + px) * size_ * size_)];
+        for (int j = 0; j < size_; ++j)
+          for (int i = 0; i < size_; ++i) {
+            int inside = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+              for (int sx = 0; sx < kSamples; ++sx) {
+                const double dx = i + (sx + 0.5) / kSamples - cx;
+                const double dy = j + (sy + 0.5) / kSamples - cy;
+                inside += dx * dx + dy * dy <= radius_ * radius_;
+              }
+            stamp[j * size_ + i] = static_cast<std::uint8_t>((inside * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
+          }
+      }
+  }
+
+  void stamp(const Page& page, unsigned char* data, int width, int height, int stride) const {
+    page.for_each_dot([&](int x, int y) {
+      const double cx = x * dpi_ / kAcrossPerInch;
+      const double cy = y * dpi_ / kDownPerInch;
+      const int ix = static_cast<int>(std::floor(cx));
+      const int iy = static_cast<int>(std::floor(cy));
+      const int px = std::min(kPhases - 1, static_cast<int>((cx - ix) * kPhases));
+      const int py = std::min(kPhases - 1, static_cast<int>((cy - iy) * kPhases));
+      const std::uint8_t* stamp = &stamps_[static_cast<std::size_t>((py * kPhases + px) * size_ * size_)];
+      for (int j = 0; j < size_; ++j) {
+        const int row = iy - half_ + j;
+        if (row < 0 || row >= height) continue;
+        auto* pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        for (int i = 0; i < size_; ++i) {
+          const int column = ix - half_ + i;
+          const std::uint32_t ink = stamp[j * size_ + i];
+          if (ink == 0 || column < 0 || column >= width) continue;
+          const std::uint32_t p = pixels[column];
+          const auto darken = [&](int shift) { return ((((p >> shift) & 255) * (255 - ink) + 127) / 255) << shift; };
+          pixels[column] = darken(16) | darken(8) | darken(0);
+        }
+      }
+    });
+  }
+
+ private:
+  static constexpr int kPhases = 8;
+  double dpi_;
+  double radius_;
+  int half_;
+  int size_;
+  std::vector<std::uint8_t> stamps_;
+};
+
 double points(double inches) { return inches * kPointsPerInch; }
 
 }  // namespace
@@ -111,7 +179,8 @@ void PdfDocument::add_page(const Page& page) {
   const PaperSize size = paper_size(page.paper());
   cairo_pdf_surface_set_size(cairo_->surface.get(), points(size.width_in), points(size.height_in));
   Context cr(cairo_create(cairo_->surface.get()));
-  draw_page(cr.get(), page);
+  draw_dots(cr.get(), page);
+  draw_text(cr.get(), page);
   cairo_show_page(cr.get());
   check(cairo_status(cr.get()), "draw a PDF page");
   ++pages_;
@@ -140,8 +209,17 @@ std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch) {
     Context cr(cairo_create(surface.get()));
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
+    check(cairo_status(cr.get()), "draw the page");
+  }
+  cairo_surface_flush(surface.get());
+  DotStamper(dots_per_inch)
+      .stamp(page, cairo_image_surface_get_data(surface.get()), pixels.width, pixels.height,
+             cairo_image_surface_get_stride(surface.get()));
+  cairo_surface_mark_dirty(surface.get());
+  {
+    Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), dots_per_inch / kPointsPerInch, dots_per_inch / kPointsPerInch);
-    draw_page(cr.get(), page);
+    draw_text(cr.get(), page);
     check(cairo_status(cr.get()), "draw the page");
   }
   std::vector<std::uint8_t> png;
