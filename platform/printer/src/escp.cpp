@@ -429,16 +429,21 @@ void EscpInterpreter::image_byte(std::uint8_t b) {
 
   const std::int64_t column = static_cast<std::int64_t>(image_columns_total_ - image_columns_left_);
   const std::int64_t x = image_x_ + column * image_step_;
-  if (x < right_margin_) {
-    // Pins from the top: the most significant bit first; the ninth pin is
-    // the top bit of a second byte.
-    unsigned pins = static_cast<unsigned>(image_column_[0]) << 1;
-    if (image_nine_pins_) pins |= image_column_[1] >> 7;
+  // Pins from the top: the most significant bit first; the ninth pin is
+  // the top bit of a second byte.
+  unsigned pins = static_cast<unsigned>(image_column_[0]) << 1;
+  if (image_nine_pins_) pins |= image_column_[1] >> 7;
+  if (x < right_margin_ && pins != 0) {
+    const bool one_sheet = page_index(y_) == page_index(y_ + 8 * kPinPitch);
+    Page* page = one_sheet ? page_for(y_) : nullptr;
+    if (one_sheet && page == nullptr) pins = 0;  // a page past the limit
     for (int pin = 0; pin < 9; ++pin) {
       if ((pins & (0x100u >> pin)) == 0) continue;
       const std::int64_t y = y_ + pin * kPinPitch;
-      if (Page* page = page_for(y))
-        page->add_dot(kLeftMarginAcross + static_cast<int>(x), static_cast<int>(y - page_top(page_index(y))));
+      // A column across the perforation puts its pins on two sheets.
+      Page* target = one_sheet ? page : page_for(y);
+      if (target != nullptr)
+        target->add_dot(kLeftMarginAcross + static_cast<int>(x), static_cast<int>(y - page_top(page_index(y))));
     }
   }
   if (--image_columns_left_ == 0) {

@@ -84,14 +84,16 @@ long peak_memory_kb() {
 
 TEST(Job, HundredMegabytesInBoundedMemory) {
   // About 3000 certificates in one job, fed as a program would send them:
-  // the pages past the limit are counted, not stored.
-  const long before = peak_memory_kb();
+  // the pages past the limit are counted, not stored, so the memory in use
+  // stops growing once the first pages are done.
   Printer printer(PrinterSettings{Paper::a4, 3, false, 150});
   const Bytes one = band_job(0x5A);
   std::uint64_t fed = 0;
+  long after_ten_megabytes = 0;
   while (fed < 100'000'000) {
     printer.feed(one);
     fed += one.size();
+    if (after_ten_megabytes == 0 && fed > 10'000'000) after_ten_megabytes = peak_memory_kb();
   }
   const FinishedJob job = printer.end_job();
   EXPECT_EQ(job.report.bytes, fed);
@@ -100,7 +102,7 @@ TEST(Job, HundredMegabytesInBoundedMemory) {
   EXPECT_GT(job.report.pages_left_out, 2300);
   ASSERT_EQ(job.warnings().size(), 1u);
   EXPECT_NE(job.warnings()[0].find("only the first 3 were rendered"), std::string::npos);
-  EXPECT_LT(peak_memory_kb() - before, 100 * 1024) << "kB more at the peak";
+  EXPECT_LT(peak_memory_kb() - after_ten_megabytes, 16 * 1024) << "kB more at the peak for the last 90 MB";
 }
 
 TEST(Paper, NamesAndLocaleSizes) {
