@@ -5,8 +5,14 @@ set -euo pipefail
 ZUB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages: compiler and build tools, GoogleTest, libpng (picture
-# files and screen captures), SDL2 (window, keyboard, sound).
-ZUB_PACKAGES=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libpng-dev zlib1g-dev libsdl2-dev)
+# files and screen captures), SDL2 (window, keyboard, sound), cairo (printed
+# pages and reports as PDF and PNG), libcups (printing), Pango (the report's
+# text) and a font for both.
+ZUB_PACKAGES=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libpng-dev zlib1g-dev libsdl2-dev
+  libcairo2-dev libcups2-dev libpango1.0-dev fonts-dejavu-core)
+# The CUPS test (scripts/cups-test.sh): a print service, a PDF printer and
+# the PDF tools that look at what it printed.
+ZUB_CUPS_TEST_PACKAGES=(cups cups-bsd printer-driver-cups-pdf poppler-utils)
 
 zub_missing_packages() {
   local missing=()
