@@ -33,10 +33,16 @@ zub_install() {
   fi
 }
 
-# zub_build DIR [CMAKE ARGS...]: configures and builds the whole tree in DIR.
-zub_build() {
+# zub_configure DIR [CMAKE ARGS...]: configures the tree in DIR, warnings
+# stopping the build as the developers want it.
+zub_configure() {
   local dir=$1
   shift
-  cmake -S "$ZUB_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake -S "$ZUB_ROOT" -B "$dir" -G Ninja -DZUB_WERROR=ON "$@" >/dev/null
+}
+
+# zub_build DIR [CMAKE ARGS...]: configures and builds the whole tree in DIR.
+zub_build() {
+  zub_configure "$@"
+  cmake --build "$1" -j "$(nproc)"
 }
