@@ -184,11 +184,13 @@ void set_problem(Activity& activity, int digit_count, Problem problem) {
 
 // ---- Runs ------------------------------------------------------------------------
 
-LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds) {
+LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds,
+                     std::optional<std::filesystem::path> capture_dir) {
   if (out_dat) dir.write("out.dat", *out_dat);
   platform::Options options = platform::Options::headless_virtual();
   options.directory = dir.path();
   options.start_seconds = start_seconds;
+  options.capture_dir = std::move(capture_dir);
   auto host = std::make_unique<ChildHost>(std::move(steps));
   child = host.get();
   pc = std::make_unique<platform::Pc>(options, "gapz", std::move(host));

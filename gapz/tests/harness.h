@@ -102,8 +102,11 @@ void set_problem(Activity& activity, int digit_count, Problem problem);
 // A virtual PC in a temporary directory with the child at the keyboard.
 class LessonRun {
  public:
+  // With `capture_dir`, the machine's screen pictures go there (one at
+  // every key wait on a changed screen and one at exit).
   explicit LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat = "Ann\r\nLee\r\n1\r\n",
-               std::uint32_t start_seconds = 9 * 3600);
+               std::uint32_t start_seconds = 9 * 3600,
+               std::optional<std::filesystem::path> capture_dir = std::nullopt);
 
   // The whole program: START_ACTIVITY until it ends.  The exit status.
   int run_program();

@@ -3,9 +3,13 @@
 // in in.dat.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "harness.h"
 
@@ -14,6 +18,17 @@ namespace {
 
 using testing::plan;
 using testing::LessonRun;
+
+// The pixels of a PNG file as RGB bytes; empty when it cannot be read.
+std::vector<std::uint8_t> rgb_pixels(const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+  return pixels;
+}
 
 struct Lesson {
   const char* name;
@@ -28,7 +43,8 @@ class Kinds : public ::testing::TestWithParam<Lesson> {};
 
 TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
   const Lesson& l = GetParam();
-  LessonRun run(plan(l.keys));
+  const testing::TempDir shots;
+  LessonRun run(plan(l.keys), "Ann\r\nLee\r\n1\r\n", 9 * 3600, shots.path());
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
   EXPECT_EQ(run.child->steps_left(), 0u);
   EXPECT_EQ(run.dir.read("in.dat"), l.in_dat);
@@ -48,8 +64,15 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
       EXPECT_TRUE(testing::banner_shown(run.child->key_screens[i])) << i;
     }
   }
-  // The program cleared the screen before it ended.
-  EXPECT_TRUE(std::all_of(run.screen().begin(), run.screen().end(), [](auto b) { return b == 0; }));
+  // The program cleared the screen before it ended: the picture taken at the
+  // exit, before the machine goes back to text mode, is all black.
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(shots.path())) pictures.push_back(entry.path());
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_FALSE(pictures.empty());
+  const std::vector<std::uint8_t> last = rgb_pixels(pictures.back());
+  ASSERT_FALSE(last.empty()) << pictures.back();
+  EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](auto b) { return b == 0; })) << pictures.back();
 }
 
 const Lesson kLessons[] = {
