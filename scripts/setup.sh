@@ -4,9 +4,14 @@ set -euo pipefail
 
 ZUB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages: compiler and build tools, GoogleTest, libpng (picture
+# Debian packages the game needs: compiler and build tools, libpng (picture
 # files and screen captures), SDL2 (window, keyboard, sound).
-ZUB_PACKAGES=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libpng-dev zlib1g-dev libsdl2-dev)
+ZUB_PACKAGES=(g++ cmake ninja-build pkg-config libpng-dev zlib1g-dev libsdl2-dev)
+# And the tests: GoogleTest; a virtual X server, xdotool, ImageMagick and
+# xwininfo for the real window; the checkers of the desktop entry, the
+# metainfo and the man page; Python for the icon check.
+ZUB_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
+                   desktop-file-utils appstream man-db python3)
 
 zub_missing_packages() {
   local missing=()
