@@ -1,16 +1,27 @@
-// Picture benchmark: CPR pictures decoded and encoded per second, and the
-// compression ratio of the .cpr files in a directory.
+// Picture benchmark: CPR pictures decoded and encoded per second, the
+// compression ratio of the .cpr files in a directory, and how decoding them
+// compares with libpng decoding their PNG sources.
 //
-//   picture_bench [DIR]
+//   picture_bench [DIR [PNG_DIR]]
 //
 // Without DIR it times three made-up pictures; with DIR (for example the
 // game directory of a build) it also times and measures every .cpr there.
+// PNG_DIR (by default the artwork folder of the source tree) holds the PNG
+// source of each picture under the same name; both decoders work from files
+// already in memory and write a picture buffer.  The machine may be busy with
+// other work: each figure is the median of several rounds, and the rounds of
+// the two decoders alternate, so that their ratio compares like with like.
+#include <png.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,15 +32,19 @@
 namespace {
 
 namespace cpr = zub::picture::cpr;
+namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 const zub::picture::RowOffsetTable kRows = zub::picture::make_row_offset_table();
+constexpr int kRounds = 9;
+constexpr double kRoundSeconds = 0.15;
 
 struct Sample {
   std::string name;
   Bytes picture;  // a picture buffer
   Bytes stream;   // its CPR stream
+  Bytes png;      // its PNG source, when there is one
 };
 
 Bytes encode(const Bytes& picture) {
@@ -38,29 +53,106 @@ Bytes encode(const Bytes& picture) {
   return out;
 }
 
-// Runs `step` over all samples again and again for at least a second;
-// pictures per second.
+Bytes read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- libpng, from memory ----------------------------------------------------
+// The PNG sources are 2-bit indexed in palette 0's order, so a PNG row is a
+// picture row as it stands: libpng writes each row straight to its offset.
+
+struct PngInput {
+  const Bytes* file;
+  std::size_t at;
+};
+
+void read_png_bytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (n > in->file->size() - in->at) png_error(png, "file cut short");
+  std::memcpy(out, in->file->data() + in->at, n);
+  in->at += n;
+}
+
+// False when the file is not a readable 320x200 2-bit indexed PNG.
+bool png_decode(const Bytes& file, std::span<std::uint8_t> picture) {
+  PngInput in{&file, 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &in, read_png_bytes);
+  png_read_info(png, info);
+  const bool fits = png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
+                    png_get_bit_depth(png, info) == 2 && png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                    png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+  if (fits) {
+    for (const std::uint32_t offset : kRows) png_read_row(png, picture.data() + offset, nullptr);
+    png_read_end(png, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return fits;
+}
+
+// ---- timing -------------------------------------------------------------------
+
+// Runs `step` over all samples again and again for `seconds`; pictures per second.
 template <class F>
-double rate(const std::vector<Sample>& samples, F step) {
+double rate(const std::vector<Sample>& samples, double seconds, F step) {
   const auto start = Clock::now();
   long done = 0;
-  double seconds = 0;
+  double elapsed = 0;
   do {
     for (const Sample& s : samples) step(s);
     done += static_cast<long>(samples.size());
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (seconds < 1.0);
-  return static_cast<double>(done) / seconds;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (elapsed < seconds);
+  return static_cast<double>(done) / elapsed;
 }
 
-void time_set(const char* title, const std::vector<Sample>& samples) {
-  if (samples.empty()) return;
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Rates {
+  double decode = 0;
+  double encode = 0;
+  std::optional<double> png;        // libpng on the PNG sources
+  std::optional<double> png_ratio;  // median of the rounds' decode / png
+};
+
+Rates time_set(const std::vector<Sample>& samples, bool with_png) {
   Bytes scratch(zub::picture::kPictureBufferBytes);
   std::size_t sink = 0;
-  const double decoded = rate(samples, [&](const Sample& s) { sink += cpr::UNCOMPRESS(s.stream, scratch, kRows).count; });
-  const double encoded = rate(samples, [&](const Sample& s) { sink += encode(s.picture).size(); });
-  std::printf("%-28s decode %9.0f pictures/s   encode %7.0f pictures/s%s\n", title, decoded, encoded,
-              sink == 0 ? " (nothing done?)" : "");
+  const auto uncompress = [&](const Sample& s) { sink += cpr::UNCOMPRESS(s.stream, scratch, kRows).count; };
+  const auto libpng = [&](const Sample& s) { sink += png_decode(s.png, scratch) ? 1 : 0; };
+  std::vector<double> decoded, pngs, ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    decoded.push_back(rate(samples, kRoundSeconds, uncompress));
+    if (!with_png) continue;
+    pngs.push_back(rate(samples, kRoundSeconds, libpng));
+    ratios.push_back(decoded.back() / pngs.back());
+  }
+  Rates r;
+  r.decode = median(decoded);
+  r.encode = rate(samples, 1.0, [&](const Sample& s) { sink += encode(s.picture).size(); });
+  if (with_png) {
+    r.png = median(pngs);
+    r.png_ratio = median(ratios);
+  }
+  if (sink == 0) std::printf("(nothing done?)\n");
+  return r;
+}
+
+void print_rates(const char* title, const Rates& r) {
+  std::printf("%-28s decode %9.0f pictures/s   encode %7.0f pictures/s\n", title, r.decode, r.encode);
+  if (r.png) {
+    std::printf("%-28s libpng %9.0f pictures/s   UNCOMPRESS / libpng %.2f\n", "  their PNG sources", *r.png,
+                *r.png_ratio);
+  }
 }
 
 Sample made_up(const std::string& name, std::uint32_t seed, int run_length) {
@@ -75,7 +167,7 @@ Sample made_up(const std::string& name, std::uint32_t seed, int run_length) {
     }
     picture[zub::picture::row_offset(k % 200) + static_cast<std::size_t>(k / 200)] = value;
   }
-  return {name, picture, encode(picture)};
+  return {name, picture, encode(picture), {}};
 }
 
 }  // namespace
@@ -86,35 +178,55 @@ int main(int argc, char** argv) {
   std::printf("Made-up pictures (stream bytes):");
   for (const Sample& s : synthetic) std::printf(" %s %zu;", s.name.c_str(), s.stream.size());
   std::printf("\n");
-  for (const Sample& s : synthetic) time_set(s.name.c_str(), {s});
+  for (const Sample& s : synthetic) print_rates(s.name.c_str(), time_set({s}, false));
 
   if (argc < 2) return 0;
+  const fs::path png_dir = argc > 2 ? fs::path(argv[2]) : fs::path(ZUB_PNG_PICTURES);
   std::vector<Sample> files;
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::directory_iterator(argv[1])) {
     if (entry.is_regular_file() && entry.path().extension() == ".cpr") paths.push_back(entry.path());
   }
   std::sort(paths.begin(), paths.end());
   std::size_t file_bytes = 0;
-  std::printf("\n%-16s %8s %8s %9s %s\n", "file", "bytes", "ratio", "re-encode", "");
+  std::size_t png_bytes = 0;
+  std::size_t with_png = 0;
+  std::printf("\n%-16s %8s %8s %9s %9s %s\n", "file", "bytes", "ratio", "re-encode", "PNG bytes", "");
   for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    Sample s{path.filename().string(), Bytes(zub::picture::kPictureBufferBytes, 0),
-             Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    Sample s{path.filename().string(), Bytes(zub::picture::kPictureBufferBytes, 0), read_file(path), {}};
     const cpr::UncompressResult r = cpr::UNCOMPRESS(s.stream, s.picture, kRows);
     const Bytes again = encode(s.picture);
-    std::printf("%-16s %8zu %8.2f %9zu %s\n", s.name.c_str(), s.stream.size(),
-                16000.0 / static_cast<double>(std::max<std::size_t>(1, s.stream.size())), again.size(),
-                r.count != 16000 ? "(damaged stream)" : again == s.stream ? "" : "(not the library's encoding)");
+    std::string remark = r.count != 16000 ? "(damaged stream)" : again == s.stream ? "" : "(not the library's encoding)";
+    const fs::path png_path = png_dir / path.filename().replace_extension(".png");
+    if (fs::is_regular_file(png_path)) {
+      s.png = read_file(png_path);
+      Bytes from_png(zub::picture::kPictureBufferBytes, 0);
+      if (!png_decode(s.png, from_png)) {
+        remark += " (PNG source unreadable, left out)";
+        s.png.clear();
+      } else if (cpr::stream_order(from_png, kRows) != cpr::stream_order(s.picture, kRows)) {
+        remark += " (PNG source shows another picture)";
+      }
+    } else {
+      remark += " (no PNG source)";
+    }
+    std::printf("%-16s %8zu %8.2f %9zu %9zu %s\n", s.name.c_str(), s.stream.size(),
+                16000.0 / static_cast<double>(std::max<std::size_t>(1, s.stream.size())), again.size(), s.png.size(),
+                remark.c_str());
     file_bytes += s.stream.size();
+    png_bytes += s.png.size();
+    with_png += s.png.empty() ? 0 : 1;
     files.push_back(std::move(s));
   }
   if (files.empty()) {
     std::printf("no .cpr files in %s\n", argv[1]);
     return 0;
   }
-  std::printf("all %zu files: %zu bytes for %zu picture bytes, ratio %.2f\n\n", files.size(), file_bytes,
-              files.size() * 16000, static_cast<double>(files.size()) * 16000.0 / static_cast<double>(file_bytes));
-  time_set("the .cpr files", files);
+  std::printf("all %zu files: %zu bytes for %zu picture bytes, ratio %.2f (PNG sources: %zu bytes)\n\n", files.size(),
+              file_bytes, files.size() * 16000,
+              static_cast<double>(files.size()) * 16000.0 / static_cast<double>(file_bytes), png_bytes);
+  const bool compare = with_png == files.size();
+  if (!compare) std::printf("not every picture has a readable PNG source in %s: no comparison with libpng\n", png_dir.c_str());
+  print_rates("the .cpr files", time_set(files, compare));
   return 0;
 }

@@ -22,7 +22,7 @@ file(RELATIVE_PATH ZUB_DATA_DIR_FROM_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR
 # ZUB_USER_PROGRAMS go to bin/; ZUB_CHILD_PROGRAMS (the launcher and the
 # activities it starts) to the private program folder.
 set(ZUB_USER_PROGRAMS)
-set(ZUB_CHILD_PROGRAMS launcher gapz)
+set(ZUB_CHILD_PROGRAMS launcher gapz blokkit)  # blokkit is the program add
 # Developer tools, installed only on request: cmake --install BUILD --component dev
 set(ZUB_DEV_PROGRAMS cprtool)
 
@@ -96,8 +96,9 @@ set(CPACK_PACKAGE_CONTACT "The Zub developers <zub@oldzuber.invalid>" CACHE STRI
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arithmetic practice for young children with Old Zuber")
 set(CPACK_PACKAGE_DESCRIPTION "Zub is an arithmetic package for young children, first made for 1980s PCs
 and rebuilt for Linux.  Its host, Old Zuber, greets the child by name and
-offers a menu of activities; Gapzo is a guided column-subtraction lesson.
-The child earns a certificate that can be printed.")
+offers a menu of activities: Blokkit, a guided column-addition lesson with
+blocks, and Gapzo, a guided column-subtraction lesson.  The child earns a
+certificate that can be printed.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -190,7 +191,7 @@ TEST(PictureMasks, FigureMaskHugsTheFigure) {
 
 // I5 is drawn at (52, 32) over the second figure standing at (0, 24): it
 // replaces the figure's pixels from (52, 8) and must line up with them.
-TEST(IntroPictures, WinkPatchLinesUpWithTheFace) {
+TEST(IntroPictures, BrowPatchLinesUpWithTheFace) {
     const Rect& patch = shape("I5");
     const Rect& second = shape("second");
     int differing = 0;
@@ -221,6 +222,44 @@ TEST(IntroPictures, FigureAndLogoLeaveNoTraces) {
     // I2 and the second figure share four columns of zub_shp1.
     const Rect& i2 = shape("I2");
     EXPECT_TRUE(blank(i2, 124, 0, 127, i2.h - 1)) << "I2's columns inside the second figure's rectangle";
+}
+
+// The name entry draws the second figure and N1 at (12, 10) where it draws
+// the figure at (0, 0), and the intro swaps the figure for the second figure
+// in place: the host keeps his size (his shoes, side by side, as wide) and
+// in the name entry his feet stay on one row.
+TEST(IntroPictures, HostKeepsHisSizeAndHisFeetInEveryPose) {
+    struct Pose {
+        const char* name;
+        int x, y;      // where the name entry draws it
+        int first_x;  // leftmost column of the feet (the figure's cane stands left of it)
+    };
+    const Pose poses[] = {{"figure", 0, 0, 24}, {"second", 12, 10, 0}, {"N1", 12, 10, 0}};
+    int feet_row = -1;
+    int shoes_width = -1;
+    for (const auto& pose : poses) {
+        const Rect& r = shape(pose.name);
+        int bottom = -1;
+        for (int j = 0; j < r.h; ++j)
+            for (int i = pose.first_x; i < r.w; ++i)
+                if (r.at(i, j) != 0) bottom = j;
+        ASSERT_GE(bottom, 0) << pose.name;
+        // the two shoes, two rows above the soles
+        int left = r.w;
+        int right = -1;
+        for (int i = pose.first_x; i < r.w; ++i)
+            if (r.at(i, bottom - 2) != 0) {
+                left = std::min(left, i);
+                right = std::max(right, i);
+            }
+        if (feet_row < 0) {
+            feet_row = pose.y + bottom;
+            shoes_width = right - left + 1;
+            continue;
+        }
+        EXPECT_EQ(pose.y + bottom, feet_row) << pose.name << "'s feet are not on the figure's row";
+        EXPECT_EQ(right - left + 1, shoes_width) << pose.name << " is not drawn at the figure's size";
+    }
 }
 
 TEST(IntroPictures, WalkersAndTilesFillTheirCells) {
@@ -331,6 +370,22 @@ TEST(FontPicture, PrintableCellsAreDrawn) {
             for (int j = 0; j < 8; ++j)
                 for (int i = 0; i < 8; ++i) ink += Rect::zub_at("chrset", x0 + i, y0 + j) != 0 ? 1 : 0;
             EXPECT_GT(ink, 0) << "character " << c << " in band " << band;
+        }
+    }
+}
+
+// Characters are drawn cell after cell, 8 pixels apart: the last column of
+// every cell stays clear, band 2's shadow included, so that no glyph touches
+// the next one.
+TEST(FontPicture, LastColumnOfEveryCellStaysClear) {
+    for (int band : {0, 1, 2}) {
+        for (int c = 32; c <= 126; ++c) {
+            const int x = (c % 40) * 8 + 7;
+            const int y0 = (c / 40) * 8 + 32 * band;
+            for (int j = 0; j < 8; ++j) {
+                EXPECT_EQ(Rect::zub_at("chrset", x, y0 + j), 0)
+                    << "character '" << static_cast<char>(c) << "' in band " << band << " touches the next cell at row " << j;
+            }
         }
     }
 }

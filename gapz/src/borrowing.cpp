@@ -21,7 +21,7 @@ void Activity::borrowing_two_digits() {
   // Board and borrow.
   std::array<int, 4> minuend{};
   for (int c = 1; c <= 2; ++c) minuend[c] = digit_of(m, c);
-  draw_board(minuend, 120);
+  draw_board(minuend, 120, Sign::minus);
   mark(digit_of(s, 2), 165, 102);
   host_enters(true, 80);
   right_digit = digit_of(r, 2);
@@ -86,7 +86,7 @@ void Activity::borrowing_three_digits() {
 
   // Board.
   borrow_prefix.clear();
-  draw_board(minuend_digits, 100);
+  draw_board(minuend_digits, 100, Sign::minus);
   mark(digit_of(s, 3), 170, 107);
   host_enters(true, 80);
 

@@ -5,26 +5,12 @@
 namespace zub::gapz {
 
 void Activity::RUN_LESSON() {
-  // Title screen.
+  // Title screen: the title in its frame, the host, the greeting.
   PREPARE_SCREEN();
-  rt_.locate(3, 5);
-  rt_.print("Gapzo");
-  DRAW_TITLE_FRAME();
-  rt_.put_image(260, 65, pose_right_a, PutAction::xor_);
-  rt_.locate(8, 2);
-  rt_.print("OK, " + child_name + ", let's get started!");
+  show_title_screen("Gapzo");
 
-  // Option questions.
-  rt_.locate(15, 2);
-  rt_.print("Shall I give you 2 or 3 digit");
-  rt_.locate(16, 2);
-  rt_.print("numbers? ", false);
-  ASK_TWO_OR_THREE();
-  rt_.locate(18, 2);
-  rt_.print("Do you want problems with");
-  rt_.locate(19, 2);
-  rt_.print("carrying? (Y/N) ", false);
-  ASK_YES_NO();
+  // Option questions: 2 or 3 digits, then borrowing ("carrying") or not.
+  ask_lesson_options();
   borrowing_answer = key;
 
   // Start of the lesson: the title stays, the rest goes.

@@ -27,10 +27,6 @@ Draw draw(Services& rt, int digit_count) {
 
 }  // namespace
 
-int Activity::digit_of(const std::string& text, int column) {
-  return text[static_cast<std::size_t>(column - 1)] - '0';
-}
-
 void Activity::NEW_PLAIN_PROBLEM() {
   for (;;) {
     const Draw d = draw(rt_, digit_count);

@@ -3,11 +3,8 @@
 // in in.dat.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -18,17 +15,6 @@ namespace {
 
 using testing::plan;
 using testing::LessonRun;
-
-// The pixels of a PNG file as RGB bytes; empty when it cannot be read.
-std::vector<std::uint8_t> rgb_pixels(const std::filesystem::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
-  return pixels;
-}
 
 struct Lesson {
   const char* name;
@@ -43,8 +29,7 @@ class Kinds : public ::testing::TestWithParam<Lesson> {};
 
 TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
   const Lesson& l = GetParam();
-  const testing::TempDir shots;
-  LessonRun run(plan(l.keys), "Ann\r\nLee\r\n1\r\n", 9 * 3600, shots.path());
+  LessonRun run(plan(l.keys), std::string(activity::testing::kAnnLee), 9 * 3600, true);
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
   EXPECT_EQ(run.child->steps_left(), 0u);
   EXPECT_EQ(run.dir.read("in.dat"), l.in_dat);
@@ -64,15 +49,11 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
       EXPECT_TRUE(testing::banner_shown(run.child->key_screens[i])) << i;
     }
   }
-  // The program cleared the screen before it ended: the picture taken at the
+  // The program cleared the screen before it ended: the picture taken at its
   // exit, before the machine goes back to text mode, is all black.
-  std::vector<std::filesystem::path> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(shots.path())) pictures.push_back(entry.path());
-  std::sort(pictures.begin(), pictures.end());
-  ASSERT_FALSE(pictures.empty());
-  const std::vector<std::uint8_t> last = rgb_pixels(pictures.back());
-  ASSERT_FALSE(last.empty()) << pictures.back();
-  EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](auto b) { return b == 0; })) << pictures.back();
+  const std::vector<std::uint8_t> last = run.exit_picture();
+  ASSERT_FALSE(last.empty());
+  EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](auto b) { return b == 0; }));
 }
 
 const Lesson kLessons[] = {

@@ -4,35 +4,6 @@
 namespace zub::launcher::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The certificate as it should look, drawn by a library of its own: the
-// picture, then each text at the place the certificate layout gives it.
-struct Text {
-  std::string text;
-  std::int16_t x, y;
-};
-Bytes expected_screen(const std::filesystem::path& dir, const std::string& picture, const std::vector<Text>& texts,
-                      bool exclusive_or) {
-  platform::Options options = platform::Options::headless_virtual();
-  options.directory = dir;
-  platform::Pc pc(options, "expected");
-  picture::PictureLibrary lib(pc);
-  lib.INIT_ROW_TABLES();
-  lib.SET_VIDEO_MODE(4);
-  picture::PictureBuffer buffer;
-  lib.load_picture_file(picture, buffer);
-  lib.SHOW_PICTURE(buffer);
-  lib.LOAD_FONT();
-  for (const Text& t : texts) {
-    if (exclusive_or)
-      lib.XOR_TEXT(t.text, t.x, t.y, 2);
-    else
-      lib.DRAW_TEXT(t.text, t.x, t.y, 2);
-  }
-  return Bytes(pc.display().begin(), pc.display().end());
-}
-
 struct LayoutCase {
   std::string out_dat;
   std::string in_dat;

@@ -135,6 +135,27 @@ std::vector<const Shot*> shots_of(const LauncherRun& run, const std::string& sce
   return found;
 }
 
+Bytes expected_screen(const std::filesystem::path& dir, const std::string& picture, const std::vector<Text>& texts,
+                      bool exclusive_or) {
+  platform::Options options = platform::Options::headless_virtual();
+  options.directory = dir;
+  platform::Pc pc(options, "expected");
+  picture::PictureLibrary lib(pc);
+  lib.INIT_ROW_TABLES();
+  lib.SET_VIDEO_MODE(4);
+  picture::PictureBuffer buffer;
+  lib.load_picture_file(picture, buffer);
+  lib.SHOW_PICTURE(buffer);
+  lib.LOAD_FONT();
+  for (const Text& t : texts) {
+    if (exclusive_or)
+      lib.XOR_TEXT(t.text, t.x, t.y, 2);
+    else
+      lib.DRAW_TEXT(t.text, t.x, t.y, 2);
+  }
+  return Bytes(pc.display().begin(), pc.display().end());
+}
+
 ::testing::AssertionResult matches_golden(std::span<const std::uint8_t> screen, const std::string& name) {
   return test_support::matches_golden(screen, ZUB_LAUNCHER_GOLDEN_DIR, name);
 }

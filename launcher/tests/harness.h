@@ -81,6 +81,19 @@ std::string graphics_text_row(std::span<const std::uint8_t> memory, int row);
 // The shots taken while the named scene ran.
 std::vector<const Shot*> shots_of(const LauncherRun& run, const std::string& scene);
 
+using Bytes = std::vector<std::uint8_t>;
+
+// A text on a scene: drawn with the picture font at (x, y).
+struct Text {
+  std::string text;
+  std::int16_t x, y;
+};
+// The certificate (or any picture with texts) as it should look, drawn by a
+// picture library of its own: the picture file from `dir`, then each text at
+// its place, exclusive-ored or drawn.
+Bytes expected_screen(const std::filesystem::path& dir, const std::string& picture, const std::vector<Text>& texts,
+                      bool exclusive_or);
+
 // Compares a mode 4 screen with the golden PNG launcher/tests/golden/<name>.png.
 // With ZUB_UPDATE_GOLDEN=1 in the environment the golden is written instead.
 // On a difference the screen is written beside the test as <name>.actual.png.

@@ -1,5 +1,6 @@
 // Whole visits: the order of the scenes, activities one after another, and
 // the ends of the program.
+#include <cstdio>
 #include <map>
 
 #include "harness.h"
@@ -78,9 +79,10 @@ TEST(Visit, GoodbyeRunsAboutTenSecondsWithoutAKey) {
     if (!run.launcher->scene_log().empty() && run.launcher->scene_log().back() == "GOODBYE") ++ticks_after_quit;
   });
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
-  // Five door frames of 7 ticks, 9, and the page's 180, and a dissolve.
+  // Five door frames of 7 ticks, 9, and the page's 180, and the dissolve to
+  // black (8000 steps of 17 loop turns, 0.68 s: 12 ticks).
   EXPECT_GE(ticks_after_quit, 5 * 7 + 9 + 180 - 7);
-  EXPECT_LE(ticks_after_quit, 5 * 7 + 9 + 180 + 10);
+  EXPECT_LE(ticks_after_quit, 5 * 7 + 9 + 180 + 12 + 3);
 }
 
 TEST(Visit, MissingInDatAfterTheActivityEndsWithTheMessageAndStatus0) {
@@ -126,6 +128,38 @@ TEST(Visit, WithTheRealGapzoActivity) {
   EXPECT_EQ(in.substr(in.size() - 2), "\r\n") << in;
   EXPECT_EQ(in.find(" 2 \r\n"), in.size() - 5) << "two columns answered: " << in;
   EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
+}
+
+TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
+  // The menu opens on its first entry: Enter starts add.exe.  The child asks
+  // for two digits with carrying, types 1 in both columns and stops with Esc.
+  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xN" + kQuit, true);
+  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "add", run.dir.path() / "add");
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN add.exe",
+                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+
+  // Two columns answered; a 1 can be right only in the ones, since the tens
+  // of a sum of two two-digit numbers with a carry are at least 3.
+  int score = -1;
+  int typed = -1;
+  ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
+  EXPECT_EQ(typed, 2);
+  EXPECT_TRUE(score == 0 || score == 1) << score;
+  EXPECT_EQ(run.dir.read("in.dat"), " " + std::to_string(score) + " \r\n 2 \r\n");
+
+  // The certificate: the child's name, "Blokkit" and the two results.
+  const Shot* shown = nullptr;
+  for (const Shot* shot : shots_of(run, "CERTIFICATE"))
+    if (shot->mode == 4) shown = shot;
+  ASSERT_NE(shown, nullptr);
+  char score_text[8];
+  std::snprintf(score_text, sizeof score_text, "%2d", score);
+  EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
+                                               {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {score_text, 136, 137},
+                                                {" 2", 122, 147}},
+                                               true));
 }
 
 }  // namespace

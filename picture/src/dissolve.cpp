@@ -26,10 +26,60 @@ void PictureLibrary::SHUFFLE_DISSOLVE_ORDER(std::uint16_t swaps) {
   }
 }
 
-// The wait after each step: the step's delay in empty loop turns, plus the
-// step's own work, on the emulated processor.
-void PictureLibrary::dissolve_step_wait(std::int16_t delay) {
-  pc_.busy_loop(static_cast<std::uint64_t>(std::max<int>(0, delay)) + kDissolveStepTurns);
+namespace {
+
+// What one dissolve step's own work costs on the emulated processor, a
+// 4.77 MHz 8088, in turns of the empty delay loop (kBusyTurnNs = 4990 ns,
+// 23.8 cycles).  Counted from the instructions a step needs, with the
+// 8088's instruction timings: a word moved over its 8-bit bus costs 4 cycles
+// more than on the 8086, and no instruction runs faster than its bus can
+// fetch it and move its data, 4 cycles a byte.  The delay loop's own turns
+// are the step's delay, counted apart.
+//
+// A shape step (DISSOLVE_SHAPE), list and pixels in far blocks, the screen
+// row table of far addresses in the data segment:
+//   list entry i         LODSW 16, MOV DI,AX 8                            24
+//   16-bit divide        XOR DX,DX 8, DIV word [BP+width] 172 (the
+//                        middle of 154-172, plus 9 to address the
+//                        width; row in AX, column in DX)                 180
+//   row table look-up    ADD AX,[BP+y] 22, two SHL AX,1 16, MOV BX,AX 8,
+//                        LES BX,SS:rows[BX] 36, ADD BX,DX 8,
+//                        ADD BX,[BP+c] 22                                112
+//   pixel byte           PUSH DS 14, MOV DS,[BP+seg] 21,
+//                        ADD DI,[BP+offset] 22, MOV AL,[DI] 13, POP DS 12,
+//                        MOV ES:[BX],AL 16                                98
+//   loop overhead        delay count loaded and tested (MOV CX,[BP+delay]
+//                        21, JCXZ 8), DEC word [BP+left] 32, JNZ 16        77
+//                                                        491 cycles = 20.6 turns
+// A screen step (DISSOLVE_TO_BLACK), the dissolve order in the data segment:
+//   list entry v         LODSW                                            16
+//   16-bit divide        XOR DX,DX 8, DIV BP 153 (144-162; BP = 80)      161
+//   row table look-ups   two SHL AX,1 16, MOV BX,AX 8, and for the top
+//                        row and the row 100 lower LES DI,rows[BX] 33
+//                        and ADD DI,DX 8                                 106
+//   pixel bytes          two MOV byte ES:[DI],0 of 20                     40
+//   loop overhead        as above                                         77
+//                                                        400 cycles = 16.8 turns
+// A picture step (DISSOLVE_IN_PICTURE) also reads its two bytes from the
+// picture buffer: row-offset look-up 24, column and buffer offset added 32,
+// segment switch and back 47, load 13, about 116 cycles a byte, the store
+// of a loaded byte 4 cycles cheaper than that of 0: 624 cycles = 26.2 turns.
+// A masked step (DISSOLVE_MASKED_SHAPE) also loads the mask byte from its
+// block while DS is switched (MOV DS,[BP+seg] 21, ADD DI,[BP+shift] 22 from
+// the image's block offset to the mask's, MOV AH,[DI] 13) and combines it
+// with the screen byte (AND AH,ES:[BX] 16, XOR AL,AH 8): 571 cycles = 24.0
+// turns.
+constexpr std::uint64_t kShapeStepTurns = 21;
+constexpr std::uint64_t kScreenStepTurns = 17;
+constexpr std::uint64_t kPictureStepTurns = 26;
+constexpr std::uint64_t kMaskedStepTurns = 24;
+
+}  // namespace
+
+// The wait after each step: the step's own work, then its delay in empty
+// loop turns, on the emulated processor.
+void PictureLibrary::dissolve_step_wait(std::int16_t delay, std::uint64_t work_turns) {
+  pc_.busy_loop(work_turns + static_cast<std::uint64_t>(std::max<int>(0, delay)));
 }
 
 // Cell v is byte column v mod 80 of row v / 80 and of row v / 80 + 100.
@@ -39,7 +89,7 @@ void PictureLibrary::DISSOLVE_TO_BLACK(std::int16_t delay) {
     const int column = v % kBytesPerRow;
     if (std::uint8_t* d = screen_byte(row, column)) *d = 0;
     if (std::uint8_t* d = screen_byte(row + 100, column)) *d = 0;
-    dissolve_step_wait(delay);
+    dissolve_step_wait(delay, kScreenStepTurns);
   }
 }
 
@@ -49,7 +99,7 @@ void PictureLibrary::DISSOLVE_IN_PICTURE(std::span<const std::uint8_t> picture, 
     const int column = v % kBytesPerRow;
     if (std::uint8_t* d = screen_byte(row, column)) *d = read_picture(picture, row, column);
     if (std::uint8_t* d = screen_byte(row + 100, column)) *d = read_picture(picture, row + 100, column);
-    dissolve_step_wait(delay);
+    dissolve_step_wait(delay, kPictureStepTurns);
   }
 }
 
@@ -79,7 +129,7 @@ void PictureLibrary::DISSOLVE_SHAPE(ShapeHandle handle, std::span<const std::int
     if (i >= 0 && i < n) {
       if (std::uint8_t* d = screen_byte(y + i / s.width, c + i % s.width)) *d = s.pixels[static_cast<std::size_t>(i)];
     }
-    dissolve_step_wait(delay);
+    dissolve_step_wait(delay, kShapeStepTurns);
   }
 }
 
@@ -98,7 +148,7 @@ void PictureLibrary::DISSOLVE_MASKED_SHAPE(ShapeHandle mask, ShapeHandle image, 
         *d = static_cast<std::uint8_t>((*d & mb) ^ s.pixels[static_cast<std::size_t>(i)]);
       }
     }
-    dissolve_step_wait(delay);
+    dissolve_step_wait(delay, kMaskedStepTurns);
   }
 }
 

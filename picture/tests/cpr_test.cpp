@@ -345,7 +345,9 @@ TEST(CountRepeats, ResultsAtTheEdges) {
 
 // ---- Round trips ----------------------------------------------------------
 
-TEST(RoundTrip, RandomAndStructuredPictures) {
+// Pictures of many kinds: random ones with few and many colours, random
+// runs, stripes, periodic patterns, a checker and the ramp.
+std::vector<std::pair<std::string, Bytes>> sample_pictures() {
   std::mt19937 rng(20260117);
   std::vector<std::pair<std::string, Bytes>> pictures;
   for (int colours : {2, 4, 256}) {
@@ -373,6 +375,11 @@ TEST(RoundTrip, RandomAndStructuredPictures) {
   pictures.emplace_back("period 16", picture_of([](int k) { return static_cast<std::uint8_t>(k % 16); }));
   pictures.emplace_back("checker", picture_of([](int k) { return (k % 200 + k / 200) % 2 ? std::uint8_t{0x33} : std::uint8_t{0xCC}; }));
   pictures.emplace_back("ramp", picture_of(ramp));
+  return pictures;
+}
+
+TEST(RoundTrip, RandomAndStructuredPictures) {
+  const auto pictures = sample_pictures();
   for (const auto& [name, picture] : pictures) {
     for (int longest : {1, 4, 15, 40}) {
       SCOPED_TRACE(name + ", longest " + std::to_string(longest));
@@ -407,6 +414,211 @@ TEST(Uncompress, KeptFuzzStreamsDecodeSafely) {
     EXPECT_TRUE(gaps_untouched(p));
   }
   EXPECT_GT(files, 10);
+}
+
+// ---- The decoder against a straightforward one --------------------------------
+
+// UNCOMPRESS as the format reads, one byte at a time: each byte goes through
+// the row table to its place at once, a run's pattern is read from the stream
+// for each repetition, and a chunk is cut where the picture or the stream
+// ends.  UNCOMPRESS must give the same result and the same picture for any
+// stream, any row table and any picture span.
+UncompressResult reference_uncompress(std::span<const std::uint8_t> stream, std::span<std::uint8_t> picture,
+                                      const RowOffsetTable& rows) {
+  UncompressResult r;
+  std::size_t at = 0;
+  int row = 0;
+  int column = 0;
+  const auto put = [&](std::uint8_t b) {
+    if (column >= 80) return;  // past position 15999
+    const std::size_t offset = rows[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column);
+    if (offset < picture.size()) picture[offset] = b;
+    ++r.count;
+    if (++row == 200) {
+      row = 0;
+      ++column;
+    }
+  };
+  const auto finish = [&](Stop stop) {
+    r.stop = stop;
+    r.stream_used = at;
+    return r;
+  };
+  for (;;) {
+    if (at >= stream.size()) return finish(Stop::stream_ended);
+    const std::uint8_t code = stream[at];
+    r.code = code;
+    const int kind = code >> 5;
+    if (kind == 0) return finish(Stop::end_byte);
+    if (kind == 1 || kind == 7) return finish(Stop::illegal_code);
+    ++r.chunks[static_cast<std::size_t>(kind)];
+    const std::size_t count_bytes = kind == 6 ? 0 : kind == 2 || kind == 4 ? 1 : 2;
+    if (stream.size() - at - 1 < count_bytes) {
+      at = stream.size();
+      return finish(Stop::stream_ended);
+    }
+    std::uint32_t count = kind == 6 ? code & 0x1Fu : stream[at + 1];
+    if (count_bytes == 2) count += 256u * stream[at + 2];
+    at += 1 + count_bytes;
+    if (kind == 4 || kind == 5) {
+      const std::uint32_t p = code & 0x0Fu;
+      r.described += count * p;
+      if (stream.size() - at < p) {
+        at = stream.size();
+        return finish(Stop::stream_ended);
+      }
+      for (std::uint32_t i = 0; i < count && column < 80; ++i) {
+        for (std::uint32_t j = 0; j < p; ++j) put(stream[at + j]);
+      }
+      at += p;
+    } else {
+      r.described += count;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        if (at >= stream.size()) return finish(Stop::stream_ended);
+        put(stream[at++]);
+      }
+    }
+    if (r.described >= 16000) return finish(Stop::picture_full);
+  }
+}
+
+// Where the pictures are decoded: a whole buffer in the CGA layout (the way
+// every caller decodes), a span too short for the odd rows, a table whose
+// rows overlap (the order of the stores decides), and one whose last rows lie
+// past the buffer.
+struct Layout {
+  const char* name;
+  RowOffsetTable rows;
+  std::size_t size;
+};
+
+std::vector<Layout> layouts() {
+  RowOffsetTable overlapping{};
+  RowOffsetTable too_long{};
+  for (std::size_t r = 0; r < overlapping.size(); ++r) {
+    overlapping[r] = static_cast<std::uint32_t>(r * 40);
+    too_long[r] = static_cast<std::uint32_t>(r * 83);
+  }
+  return {{"picture buffer", kRows, kPictureBufferBytes},
+          {"8192-byte span", kRows, 8192},
+          {"overlapping rows", overlapping, kPictureBufferBytes},
+          {"rows past the buffer", too_long, kPictureBufferBytes}};
+}
+
+std::string describe(const UncompressResult& r) {
+  std::string s = "count " + std::to_string(r.count) + ", stop " + std::to_string(static_cast<int>(r.stop)) +
+                  ", described " + std::to_string(r.described) + ", stream used " + std::to_string(r.stream_used) +
+                  ", code " + std::to_string(r.code) + ", chunks";
+  for (const std::uint32_t n : r.chunks) s += " " + std::to_string(n);
+  return s;
+}
+
+// Empty when UNCOMPRESS and the reference agree on the stream in every layout.
+std::string differences_from_reference(std::span<const std::uint8_t> stream) {
+  // The pictures start with bytes that no stream here writes in this order.
+  static const Bytes start = [] {
+    Bytes b(kPictureBufferBytes);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return b;
+  }();
+  for (const Layout& layout : layouts()) {
+    Bytes mine = start;
+    Bytes expected = start;
+    const UncompressResult a = UNCOMPRESS(stream, std::span(mine).first(layout.size), layout.rows);
+    const UncompressResult b = reference_uncompress(stream, std::span(expected).first(layout.size), layout.rows);
+    const bool same = a.count == b.count && a.stop == b.stop && a.described == b.described &&
+                      a.stream_used == b.stream_used && a.code == b.code && a.chunks == b.chunks;
+    if (!same) return std::string(layout.name) + ": " + describe(a) + "; expected " + describe(b);
+    const auto [m, e] = std::mismatch(mine.begin(), mine.end(), expected.begin());
+    if (m != mine.end()) {
+      return std::string(layout.name) + ": picture byte " + std::to_string(m - mine.begin()) + " is " +
+             std::to_string(*m) + ", expected " + std::to_string(*e);
+    }
+  }
+  return {};
+}
+
+TEST(UncompressMatchesReference, EncodedPicturesCutAnywhere) {
+  // Whole streams, and the same streams cut at every length up to 100 bytes
+  // and at steps through the rest (the end of the stream meets every kind
+  // of chunk, its header, its pattern and its data this way).
+  for (const auto& [name, picture] : sample_pictures()) {
+    SCOPED_TRACE(name);
+    const Bytes stream = encode(picture);
+    ASSERT_EQ(differences_from_reference(stream), "");
+    for (std::size_t length = 0; length < stream.size(); length += length < 100 ? 1 : 499) {
+      ASSERT_EQ(differences_from_reference(std::span(stream).first(length)), "") << "cut to " << length;
+    }
+  }
+}
+
+TEST(UncompressMatchesReference, KeptAndCorpusStreams) {
+  const std::filesystem::path regressions = ZUB_CPR_REGRESSIONS;
+  const std::filesystem::path corpus = regressions.parent_path().parent_path().parent_path() / "fuzz/corpus/uncompress";
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+  int files = 0;
+  for (const auto& dir : {regressions, corpus}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
+      ++files;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const Bytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(differences_from_reference(stream), "") << entry.path().filename().string();
+    }
+  }
+  EXPECT_GT(files, 40);
+}
+
+// A stream of random chunks of every kind, with random ignored bits, counts
+// from 0 to far past the picture, patterns of 0 to 15 bytes and random data;
+// now and then an end byte, an invalid code, a cut or a damaged byte.
+Bytes random_stream(std::mt19937& rng) {
+  const auto below = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
+  const auto byte = [&] { return static_cast<std::uint8_t>(rng()); };
+  // A count: mostly short, sometimes up to the largest.
+  const auto count = [&](std::uint32_t largest) {
+    const std::uint32_t roll = below(10);
+    return roll < 6 ? below(std::min(largest + 1, 40u)) : roll < 9 ? below(std::min(largest + 1, 600u)) : below(largest + 1);
+  };
+  Bytes s;
+  std::uint32_t described = 0;
+  const std::uint32_t chunks = 1 + below(below(2) == 0 ? 1000 : 40);
+  for (std::uint32_t c = 0; c < chunks; ++c) {
+    static constexpr std::uint8_t kKinds[] = {6, 6, 6, 4, 4, 4, 2, 2, 5, 3};
+    static constexpr std::uint8_t kStops[] = {0, 1, 7};
+    const std::uint8_t kind = below(60) == 0 ? kStops[below(3)] : kKinds[below(sizeof kKinds)];
+    const std::uint8_t low = byte() & 0x1F;
+    s.push_back(static_cast<std::uint8_t>(kind << 5 | low));
+    std::uint32_t n = 0;
+    if (kind == 6) n = low;
+    if (kind == 2 || kind == 4) s.push_back(static_cast<std::uint8_t>(n = count(255)));
+    if (kind == 3 || kind == 5) {
+      n = count(65535);
+      s.push_back(static_cast<std::uint8_t>(n));
+      s.push_back(static_cast<std::uint8_t>(n >> 8));
+    }
+    const std::uint32_t data = kind == 4 || kind == 5 ? low & 0x0Fu : kind == 2 || kind == 3 || kind == 6 ? n : 0;
+    for (std::uint32_t i = 0; i < data; ++i) s.push_back(below(3) == 0 ? byte() : static_cast<std::uint8_t>(i));
+    described += kind == 4 || kind == 5 ? n * (low & 0x0Fu) : n;
+    if (described >= 16000) break;  // the decoder reads no further
+  }
+  if (below(4) == 0 && !s.empty()) s.resize(below(static_cast<std::uint32_t>(s.size())));
+  if (below(4) == 0 && !s.empty()) s[below(static_cast<std::uint32_t>(s.size()))] = byte();
+  return s;
+}
+
+TEST(UncompressMatchesReference, RandomAndDamagedStreams) {
+  std::mt19937 rng(4021);
+  for (int i = 0; i < 800; ++i) {
+    const Bytes stream = random_stream(rng);
+    ASSERT_EQ(differences_from_reference(stream), "") << "random stream " << i << " of " << stream.size() << " bytes";
+  }
+  // Plain noise.
+  for (int i = 0; i < 100; ++i) {
+    Bytes noise(rng() % 3000);
+    for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(rng());
+    ASSERT_EQ(differences_from_reference(noise), "") << "noise " << i;
+  }
 }
 
 }  // namespace

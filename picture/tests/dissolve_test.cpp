@@ -190,21 +190,37 @@ TEST_F(DissolveTest, ShapeDissolvesEndAsTheirDrawingOperations) {
   }
 }
 
-TEST_F(DissolveTest, EveryStepWaitsItsDelayInLoopTurns) {
+// A step costs its own work on a 4.77 MHz 8088, counted from its
+// instructions (21 turns for a shape byte, 17 for two screen bytes set to
+// black, 26 for two copied from a picture, 24 for a masked byte), and then
+// its delay in empty loop turns.  With delay 0 the intro's figure takes
+// 3952 x 21 turns, the goodbye's fade to black 8000 x 17.
+TEST_F(DissolveTest, EveryStepCostsItsWorkAndItsDelay) {
   PictureBuffer p;
   const ShapeHandle h = lib_.INIT_SHAPE(p, 0, 0, 10, 10);
+  const ShapeHandle m = lib_.INIT_SHAPE(p, 40, 0, 10, 10);
   const DissolveList list = lib_.MAKE_DISSOLVE_LIST(h);
-  const auto duration = [&](const std::function<void()>& action) {
-    const std::uint64_t start = pc_.now_ns();
-    action();
-    return pc_.now_ns() - start;
+  struct Case {
+    const char* name;
+    std::uint64_t steps;
+    std::uint64_t work_turns;
+    std::function<void(std::int16_t)> dissolve;
   };
-  const std::uint64_t fast = duration([&] { lib_.DISSOLVE_SHAPE(h, list, 0, 0, 0); });
-  const std::uint64_t slow = duration([&] { lib_.DISSOLVE_SHAPE(h, list, 5, 0, 0); });
-  EXPECT_EQ(slow - fast, 100u * 5u * platform::kBusyTurnNs);
-  const std::uint64_t black0 = duration([&] { lib_.DISSOLVE_TO_BLACK(0); });
-  const std::uint64_t black3 = duration([&] { lib_.DISSOLVE_TO_BLACK(3); });
-  EXPECT_EQ(black3 - black0, 8000u * 3u * platform::kBusyTurnNs);
+  const Case cases[] = {
+      {"DISSOLVE_SHAPE", 100, 21, [&](std::int16_t d) { lib_.DISSOLVE_SHAPE(h, list, d, 0, 0); }},
+      {"DISSOLVE_MASKED_SHAPE", 100, 24, [&](std::int16_t d) { lib_.DISSOLVE_MASKED_SHAPE(m, h, list, d, 0, 0); }},
+      {"DISSOLVE_TO_BLACK", 8000, 17, [&](std::int16_t d) { lib_.DISSOLVE_TO_BLACK(d); }},
+      {"DISSOLVE_IN_PICTURE", 8000, 26, [&](std::int16_t d) { lib_.DISSOLVE_IN_PICTURE(p.span(), d); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::int16_t delay : {std::int16_t{0}, std::int16_t{5}}) {
+      const std::uint64_t start = pc_.now_ns();
+      c.dissolve(delay);
+      const std::uint64_t turns = c.steps * (c.work_turns + static_cast<std::uint64_t>(delay));
+      EXPECT_EQ(pc_.now_ns() - start, turns * platform::kBusyTurnNs) << "delay " << delay;
+    }
+  }
 }
 
 }  // namespace

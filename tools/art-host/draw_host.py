@@ -2,7 +2,7 @@
 """Draws the launcher's pictures with the host in them:
 
   zub_shp1.png  the figure, the second figure, speech cards I1 and I2, the
-                emblem I3, the wink patch I5, the walkers and the tiles
+                emblem I3, the raised-brow patch I5, the walkers and the tiles
   zub_shp2.png  the third figure N1, speech cards N2-N4, the prop N5 and
                 the title logo I4
   zub_shp3.png  the menu's large sprite (first frame) and its mask, the
@@ -74,7 +74,7 @@ TILE_LETTERS = "ADDANDSUBTRACT"
 
 # The second figure stands at (0, 24) and I5 is drawn at (52, 32): the patch
 # covers the second figure's pixels from (52, 8).
-WINK_AT = (52, 8)
+PATCH_AT = (52, 8)
 
 # ---------------------------------------------------------------------------
 # Lettering: the launcher's picture font, as proportional glyphs.
@@ -235,31 +235,41 @@ def big_figure():
     return f
 
 
-def second_figure(wink=False):
-    """The second figure (92x142): bald head bare, tipping his cap with one
-    hand, the other on his belly.  His eyes lie inside the wink patch."""
-    s = 0.88
+# A cap taken off and held behind the bald head sits this many design units
+# lower than a cap worn straight: its button just inside the top row of a
+# rectangle that starts 10 rows below the figure's.
+CAP_BEHIND_DV = 9.5
 
-    def held_cap(f):
-        host.draw_cap(f, -45, 19)
 
-    f = host.Figure(92, 142, s, 61, -14.5)
+def second_figure(raised_brow=False):
+    """The second figure (92x142): lifting his cap off the back of his bald
+    head with one hand, the other hand on his belly.  He is drawn at the
+    figure's scale with the figure's rectangle less 12 columns on the left
+    and 10 rows on top, so that at (12, 10) he stands exactly where the
+    figure stands at (0, 0): same size, same feet.  (At the same place as
+    the figure, in the intro, he stands 12 pixels left and 10 rows higher:
+    his rectangle is 10 rows shorter.)  Columns 0-3 stay empty: they are
+    also the last four of the card I2.  The brow over his left eye lies
+    inside the patch I5, which raises it."""
+    f = host.Figure(92, 142, 1.0, 64 - 12, 1 - 10)
     f.begin()
     host.legs(f)
     host.shoes(f)
     host.coat(f, pencil=False)
     host.bow_tie(f)
-    host.head(f, cap=False, wink=wink)
-    held_cap(f)
-    host.arm(f, [(-27, 60), (-41, 58), (-45, 46)], 'grip')
-    host.arm(f, [(26, 61), (31, 82), (16, 90)], 'open')
+    host.draw_cap(f, 16, CAP_BEHIND_DV)
+    host.head(f, cap=False, raised_brow=raised_brow)
+    host.arm(f, [(-27, 60), (-33, 82), (-18, 90)], 'open')
+    host.arm(f, [(27, 61), (31, 48), (30, 34)], 'grip')
     return f
 
 
 def third_figure():
-    """The third figure (76x142): notepad and pencil ready for the name."""
-    s = 0.93
-
+    """The third figure N1 (76x142): notepad and pencil ready for the name,
+    his cap pushed back on his head.  He is drawn at the figure's scale, his
+    feet on the figure's row where the name entry draws him at (12, 10); the
+    cap sits behind his head, as in the second figure, since a cap worn
+    straight would need 150 rows."""
     def pad(f):
         L = f.layer()
         L.poly([(-20, 74), (4, 70), (7, 100), (-17, 104)], BROWN)
@@ -279,16 +289,18 @@ def third_figure():
         L.tube([(5, 90), (3.5, 93)], 0.9, BROWN)
         L.done()
 
-    f = host.Figure(76, 142, s, 38, 1)
+    f = host.Figure(76, 142, 1.0, 38, 1 - 10)
     f.begin()
     host.legs(f)
     host.shoes(f)
     host.coat(f, pencil=False)
     host.bow_tie(f)
-    host.head(f, mouth='open')
-    host.arm(f, [(-26, 60), (-31, 84), (-20, 94)], 'grip')
+    host.draw_cap(f, 0, CAP_BEHIND_DV)
+    host.head(f, cap=False, mouth='open')
+    # the elbows close to the coat: at full size he just fits his 76 columns
+    host.arm(f, [(-26, 60), (-29, 84), (-20, 94)], 'grip')
     pad(f)
-    host.arm(f, [(26, 60), (30, 82), (16, 84)], 'grip')
+    host.arm(f, [(26, 60), (28, 82), (16, 84)], 'grip')
     pencil(f)
     return f
 
@@ -658,13 +670,13 @@ def masked_image(img, mask):
     return out
 
 
-def check_wink(plain, winking):
-    x0, y0 = WINK_AT
+def check_patch(plain, raised):
+    x0, y0 = PATCH_AT
     for y in range(plain.c.h):
         for x in range(plain.c.w):
             if not (x0 <= x < x0 + 16 and y0 <= y < y0 + 8):
-                assert plain.c.px[y][x] == winking.c.px[y][x], \
-                    'the wink changes the second figure outside the patch at (%d,%d)' % (x, y)
+                assert plain.c.px[y][x] == raised.c.px[y][x], \
+                    'the raised brow changes the second figure outside the patch at (%d,%d)' % (x, y)
 
 
 def draw_all():
@@ -672,10 +684,10 @@ def draw_all():
     fig = big_figure()
     put(pics['zub_shp1'], 'figure', fig.c)
     second = second_figure()
-    winking = second_figure(wink=True)
-    check_wink(second, winking)
+    raised = second_figure(raised_brow=True)
+    check_patch(second, raised)
     put(pics['zub_shp1'], 'second figure', second.c)
-    put(pics['zub_shp1'], 'I5', winking.c.crop(WINK_AT[0], WINK_AT[1], 16, 8))
+    put(pics['zub_shp1'], 'I5', raised.c.crop(PATCH_AT[0], PATCH_AT[1], 16, 8))
     put(pics['zub_shp1'], 'I1', card(124, 40, ["Hello there!", "I'm Old Zuber."]))
     # I2's last four columns are also the first four of the second figure's
     # rectangle, so the card stays out of them.

@@ -129,8 +129,25 @@ def shoes(f):
         L.done()
         L = f.layer()
         L.line([(side * 4, 146.5), (side * 20, 146.5)], INK)
-        L.ellipse(side * 15, 142, 2.2, 1.2, INK)
         L.done(outline=False)
+        lace_hole(f, side)
+
+
+def lace_hole(f, side):
+    """The dark lace hole on a shoe: a block of whole pixels, five wide and
+    three high at full size and smaller in proportion, so that it never
+    breaks up into a cross the way a tiny ellipse does.  The right shoe's
+    is the mirror image of the left's."""
+    w = max(2, int(round(5 * f.s)))
+    h = max(1, int(round(3 * f.s)))
+    left = int(math.floor(f.cx - 15 * f.s - w / 2 + 0.5))
+    if side > 0:
+        left = 2 * int(f.cx) - (left + w - 1)
+    y0 = int(math.floor(f.top + 142 * f.s - h / 2 + 0.5))
+    for y in range(y0, y0 + h):
+        for x in range(left, left + w):
+            if 0 <= x < f.c.w and 0 <= y < f.c.h:
+                f.c.px[y][x] = BLACK
 
 
 def coat(f, pencil=True):
@@ -220,8 +237,9 @@ def arm(f, pts, hand='open', r=6.5):
     L.done(outline=False)
 
 
-def head(f, cap=True, eyes='open', wink=False, mouth='smile', ears=True):
-    """The head, its centre at design (0, 36)."""
+def head(f, cap=True, eyes='open', raised_brow=False, mouth='smile', ears=True):
+    """The head, its centre at design (0, 36).  raised_brow arches the brow
+    over his left eye (on the right of the picture) from the same two ends."""
     if ears:
         for side in (-1, 1):
             L = f.layer()
@@ -245,13 +263,15 @@ def head(f, cap=True, eyes='open', wink=False, mouth='smile', ears=True):
     # brows: short arcs (left out when small, where they would touch the eyes)
     for side in ((-1, 1) if f.s >= 0.95 else ()):
         L = f.layer()
-        L.line([(side * 3.5, 24.8), (side * 5, 23.4), (side * 9, 23.4), (side * 10.5, 24.8)], INK)
+        if raised_brow and side == 1:
+            L.line([(3.5, 24.8), (4.5, 21.4), (6.5, 20.2), (8.5, 20.2), (10.5, 24.8)], INK)
+        else:
+            L.line([(side * 3.5, 24.8), (side * 5, 23.4), (side * 9, 23.4), (side * 10.5, 24.8)], INK)
         L.done(outline=False)
     # eyes
     for side in (-1, 1):
         L = f.layer()
-        closed = wink and side == -1
-        if eyes == 'closed' or closed:
+        if eyes == 'closed':
             L.line([(side * 7.3 - 2.2, 29), (side * 7.3 - 1, 30.5), (side * 7.3 + 1, 30.5), (side * 7.3 + 2.2, 29)], INK)
         else:
             L.ellipse(side * 7.3, 30, 2.3, 3, INK, least=1.0)
@@ -306,7 +326,7 @@ def draw_cap(f, du, dv, held=False):
     L.done(outline=False)
 
 
-def zub(w, h, s, cx, top, arms, hands=('open', 'open'), cap=True, wink=False,
+def zub(w, h, s, cx, top, arms, hands=('open', 'open'), cap=True,
         eyes='open', mouth='smile', extra=None, legs_shown=True, pencil=True):
     """Draws the whole host.  arms: (screen-left arm points, screen-right arm
     points); each arm is drawn in front of the coat unless given as ('behind', pts)."""
@@ -320,7 +340,7 @@ def zub(w, h, s, cx, top, arms, hands=('open', 'open'), cap=True, wink=False,
             arm(f, a[1], hd)
     coat(f, pencil=pencil)
     bow_tie(f)
-    head(f, cap=cap, wink=wink, eyes=eyes, mouth=mouth)
+    head(f, cap=cap, eyes=eyes, mouth=mouth)
     for a, hd in zip(arms, hands):
         if a and a[0] != 'behind':
             arm(f, a, hd)

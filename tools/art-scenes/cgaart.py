@@ -176,7 +176,9 @@ class Canvas:
         """Text in the picture font (8 pixels a character, times scale).
 
         With a shadow colour, every lit pixel also casts one pixel (one
-        scaled pixel) down and right, as the certificate's lettering does."""
+        scaled pixel) down and right, as the certificate's lettering does;
+        as in the font's shadowed band, no shadow falls into the last column
+        of a character's cell, which keeps wide letters apart."""
         from fontdata import GLYPHS
         glyphs = font or GLYPHS
         for n, ch in enumerate(s):
@@ -189,7 +191,7 @@ class Canvas:
                         lit.add((i, j))
             if shadow is not None:
                 for (i, j) in lit:
-                    if (i + 1, j + 1) not in lit:
+                    if i + 1 < 7 and (i + 1, j + 1) not in lit:
                         self.rect(gx + (i + 1) * scale, y + (j + 1) * scale,
                                   gx + (i + 2) * scale - 1, y + (j + 2) * scale - 1, shadow)
             for (i, j) in lit:

@@ -45,14 +45,19 @@ FONT_BANDS = [(BROWN, None), (GREEN, None), (BROWN, RED)]
 
 
 def glyph_cell(ch, colour, shadow):
-    """8x8 cell of one character as a list of rows of colour indices."""
+    """8x8 cell of one character as a list of rows of colour indices.  The
+    shadow falls one pixel down and right but never into the cell's last
+    column: that column stays clear in every band, so that the wide glyphs
+    (M, W, m, w, #, &) keep a gap to the next character."""
     rows = GLYPHS[ch]
     cell = [[0] * 8 for _ in range(8)]
     lit = {(i, j) for j, r in enumerate(rows) for i, v in enumerate(r) if v == '#'}
     if shadow is not None:
         for (i, j) in lit:
-            if i + 1 < 8 and j + 1 < 8 and (i + 1, j + 1) not in lit:
+            if i + 1 < 7 and j + 1 < 8 and (i + 1, j + 1) not in lit:
                 cell[j + 1][i + 1] = shadow
+    assert not any(cell[j][7] for j in range(8)) and all(i < 7 for (i, j) in lit), \
+        '%r reaches the last column of its cell' % ch
     for (i, j) in lit:
         cell[j][i] = colour
     return cell
@@ -1058,8 +1063,8 @@ def previews(pics, outdir):
         n = len(first) + len(last) + 1
         font_text(cert, first + " " + last, 160 - (n // 2) * 8, 101, 2, op)
         font_text(cert, title, 160 - len(title) * 4, 126, 2, op)
-        font_text(cert, "%2i" % 12, 136, 137, 2, op)
-        font_text(cert, "%2i" % 7, 122, 147, 2, op)
+        font_text(cert, "%2i" % 7, 136, 137, 2, op)
+        font_text(cert, "%2i" % 12, 122, 147, 2, op)
         cert.save_preview(os.path.join(outdir, name + '_filled_3x.png'))
         if op == 'copy':
             printed_preview(cert, os.path.join(outdir, 'printout_preview.png'))

@@ -353,7 +353,7 @@ def balloon_x(length, field=10, base=16):
     return base + 4 * (field - length)
 
 
-def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(12, 7)):
+def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(7, 12)):
     """Yields (name, caption, screen) for each frame worth looking at."""
     font = pics.get('chrset')
     need = lambda *names: all(n in pics for n in names)  # noqa: E731
@@ -387,7 +387,7 @@ def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(12,
             s.xor(shape(pics, 'R%d' % (cyc + (PARADE_STOPS[7 + p] // 4) % 3)), PARADE_STOPS[7 + p], 180)
             if p == 0:
                 s.draw(i5, 52, 32)
-        yield 'intro_6_parade', 'Intro: all fourteen walkers standing; I5 wink at (52, 32) after the first pass', s.copy()
+        yield 'intro_6_parade', 'Intro: all fourteen walkers standing; I5 raises his brow at (52, 32) after the first pass', s.copy()
         for k in range(14):
             x = PARADE_STOPS[6 - k] if k < 7 else PARADE_STOPS[k]
             s.draw(shape(pics, 'T%d' % k), x, 180)

@@ -37,9 +37,6 @@ inline constexpr int kPictureFileExitStatus = 4;
 // Far memory available to shape pixel blocks before INIT_SHAPE reports that
 // none is left (settable for tests with set_shape_memory_limit).
 inline constexpr std::size_t kDefaultShapeMemory = std::size_t{64} << 20;
-// Emulated processor cost of one dissolve step's own work, in empty loop
-// turns, charged on top of the step's delay.
-inline constexpr std::uint64_t kDissolveStepTurns = 4;
 
 // One slot of the shape table.
 struct Shape {
@@ -178,7 +175,7 @@ class PictureLibrary {
   void draw_glyph(std::uint8_t code, int x, int y, int band, Op op);
   void draw_text(std::string_view text, int x, int y, int band, Op op);
   void pixel_box(int width, int height, int x, int y, const std::function<void(std::uint8_t&, int)>& per_byte);
-  void dissolve_step_wait(std::int16_t delay);
+  void dissolve_step_wait(std::int16_t delay, std::uint64_t work_turns);
 
   platform::Pc& pc_;
   std::function<void()> before_exit_;

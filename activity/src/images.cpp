@@ -1,7 +1,7 @@
 // The host's poses and the digit images, built from the built-in list.
-#include "zub/gapz/activity.h"
+#include "zub/activity/kit.h"
 
-namespace zub::gapz {
+namespace zub::activity {
 
 namespace {
 
@@ -28,7 +28,7 @@ void read_words(Services& rt, std::array<std::int16_t, N>& image, std::size_t co
 
 }  // namespace
 
-void Activity::LOAD_IMAGES() {
+void Kit::LOAD_IMAGES() {
   for (PoseImage* pose : {&pose_left_a, &pose_right_a, &pose_left_b, &pose_right_b}) {
     blank_capture(*pose, 46, 51);
   }
@@ -46,4 +46,4 @@ void Activity::LOAD_IMAGES() {
   images_loaded = 1;
 }
 
-}  // namespace zub::gapz
+}  // namespace zub::activity

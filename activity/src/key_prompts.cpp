@@ -1,14 +1,14 @@
 // Single-key prompts: every answer of the child is one key, without Enter.
-#include "zub/gapz/activity.h"
+#include "zub/activity/kit.h"
 
-namespace zub::gapz {
+namespace zub::activity {
 
-void Activity::WAIT_KEY() {
+void Kit::WAIT_KEY() {
   key.clear();
   while (key.empty()) key = rt_.inkey();
 }
 
-void Activity::ASK_YES_NO() {
+void Kit::ASK_YES_NO() {
   for (;;) {
     WAIT_KEY();
     if (key == "Y" || key == "y" || key == "N" || key == "n") {
@@ -18,7 +18,7 @@ void Activity::ASK_YES_NO() {
   }
 }
 
-void Activity::READ_DIGIT_KEY() {
+void Kit::READ_DIGIT_KEY() {
   for (;;) {
     WAIT_KEY();
     // Keys that come as two characters start with code 0 and sort before
@@ -30,7 +30,7 @@ void Activity::READ_DIGIT_KEY() {
   }
 }
 
-void Activity::ASK_TWO_OR_THREE() {
+void Kit::ASK_TWO_OR_THREE() {
   for (;;) {
     WAIT_KEY();
     if (key == "2" || key == "3") {
@@ -40,4 +40,4 @@ void Activity::ASK_TWO_OR_THREE() {
   }
 }
 
-}  // namespace zub::gapz
+}  // namespace zub::activity

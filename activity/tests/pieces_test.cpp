@@ -6,14 +6,33 @@
 #include <cmath>
 #include <set>
 
-#include "harness.h"
+#include "zub/activity/testing.h"
+#include "zub/testing/golden_screen.h"
 
-namespace zub::gapz {
+namespace zub::activity {
 namespace {
 
 using testing::plan;
 using testing::pixel;
-using testing::LessonRun;
+
+// The kit with a lesson that does nothing: the tests call its routines.
+class Activity : public Kit {
+ public:
+  explicit Activity(Services& services) : Kit(services, built_in_list()) {}
+  [[noreturn]] void RUN_LESSON() override { FINISH_ACTIVITY(); }
+};
+
+class LessonRun : public testing::RunOf<Activity> {
+ public:
+  explicit LessonRun(std::vector<testing::Step> steps,
+                     std::optional<std::string> out_dat = std::string(testing::kAnnLee),
+                     std::uint32_t start_seconds = 9 * 3600)
+      : RunOf("kit", std::move(steps), std::move(out_dat), start_seconds) {}
+};
+
+::testing::AssertionResult matches_golden(const testing::Screen& screen, const std::string& name) {
+  return test_support::matches_golden(screen, ZUB_ACTIVITY_GOLDEN_DIR, name);
+}
 
 // A run with the lesson screen set up as START_ACTIVITY and PREPARE_SCREEN
 // leave it, images loaded.
@@ -253,6 +272,33 @@ TEST(Marks, RecolourTurnsEveryDigitRedAndBrownAgain) {
   }
 }
 
+TEST(Marks, PlusSignIsARedCrossAroundTheMinusBarsMiddleRow) {
+  Board b;
+  b.a().paint_colour = 3;
+  b.a().draw_x = 100;
+  b.a().draw_y = 107;
+  b.a().DRAW_PLUS_SIGN();
+  EXPECT_EQ(b.a().paint_colour, 2);  // ready for a following recolour, as after the minus bar
+  // Bars three pixels thick and 13 long crossing at (107, 118): symmetric
+  // both ways, in the rectangle (101, 112)-(113, 124), red and nothing else.
+  int red = 0;
+  for (int y = 100; y < 135; ++y) {
+    for (int x = 95; x < 125; ++x) {
+      const int c = pixel(b.memory(), x, y);
+      if (c == 0) continue;
+      ASSERT_EQ(c, 2) << x << "," << y;
+      ++red;
+      EXPECT_TRUE(x >= 101 && x <= 113 && y >= 112 && y <= 124) << x << "," << y;
+      EXPECT_EQ(pixel(b.memory(), 214 - x, y), 2) << x << "," << y;
+      EXPECT_EQ(pixel(b.memory(), x, 236 - y), 2) << x << "," << y;
+      EXPECT_EQ(pixel(b.memory(), 107 + (y - 118), 118 + (x - 107)), 2) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(red, 2 * 13 * 3 - 9);
+  // The minus bar's middle row, 118, runs through the plus.
+  for (int x = 101; x <= 113; ++x) EXPECT_EQ(pixel(b.memory(), x, 118), 2);
+}
+
 TEST(Marks, MinusBarCrossOutAndRecolourOfACrossedDigit) {
   Board b;
   b.a().draw_x = 100;
@@ -385,7 +431,7 @@ TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
   EXPECT_EQ(b.a().banner_saved, 1);
   const testing::Screen from_strings = b.run.screen();
   EXPECT_TRUE(testing::banner_shown(b.memory()));
-  EXPECT_TRUE(testing::matches_golden(from_strings, "banner"));
+  EXPECT_TRUE(matches_golden(from_strings, "banner"));
 
   // From the capture: the same picture.
   b.a().CLEAR_FROM_ROW();
@@ -410,4 +456,4 @@ TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
 }
 
 }  // namespace
-}  // namespace zub::gapz
+}  // namespace zub::activity

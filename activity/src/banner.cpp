@@ -2,9 +2,9 @@
 // Esc" in green letters with a red right edge, inside two scroll frames.
 #include <array>
 
-#include "zub/gapz/activity.h"
+#include "zub/activity/kit.h"
 
-namespace zub::gapz {
+namespace zub::activity {
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr std::array<std::string_view, 22> kBannerStrings = {
 
 std::span<const std::string_view> banner_strings() { return kBannerStrings; }
 
-void Activity::CONTINUE_OR_QUIT() {
+void Kit::CONTINUE_OR_QUIT() {
   if (score == 0) banner_saved = 0;
   if (banner_saved == 0) {
     for (std::string_view commands : kBannerStrings) rt_.draw(commands);
@@ -64,4 +64,4 @@ void Activity::CONTINUE_OR_QUIT() {
   }
 }
 
-}  // namespace zub::gapz
+}  // namespace zub::activity

@@ -2,10 +2,10 @@
 // the lower screen, and the timed pauses.
 #include <cmath>
 
-#include "zub/gapz/activity.h"
+#include "zub/activity/kit.h"
 #include "zub/platform/pc.h"
 
-namespace zub::gapz {
+namespace zub::activity {
 
 namespace {
 // The clock's day: the tick count since midnight starts again at 0 after
@@ -13,7 +13,7 @@ namespace {
 constexpr double kSecondsPerDay = platform::kTicksPerDay / platform::kTickHz;
 }
 
-void Activity::PRAISE() {
+void Kit::PRAISE() {
   score += 1;
   const int index = static_cast<int>(std::floor(rt_.rnd() * 4.0)) + 1;
   message_text = praise_texts[index];
@@ -23,7 +23,7 @@ void Activity::PRAISE() {
   PAUSE();
 }
 
-void Activity::SHOW_MESSAGE() {
+void Kit::SHOW_MESSAGE() {
   message_length = static_cast<int>(message_text.size());
   text_row = 8;
   text_column = 20 - message_length / 2;
@@ -34,7 +34,7 @@ void Activity::SHOW_MESSAGE() {
   FIX_STRIP();
 }
 
-void Activity::PLACE_STRIP() {
+void Kit::PLACE_STRIP() {
   draw_x = 8 * text_column - 8;
   draw_y = 8 * text_row - 8;
   strip_width = 8 * message_length - 1;
@@ -42,12 +42,12 @@ void Activity::PLACE_STRIP() {
   strip_y = draw_y;
 }
 
-void Activity::DRAW_BUBBLE() {
+void Kit::DRAW_BUBBLE() {
   rt_.circle(160, 58, 88, 3, 0.11);
   rt_.paint(160, 65, 3, 3);
 }
 
-void Activity::FIX_STRIP() {
+void Kit::FIX_STRIP() {
   // The printed message (brown on black cells) turns into black letters on
   // brown; then a blank strip of the same size from the bottom rows becomes
   // the eraser that ERASE_MESSAGE puts back inverted.
@@ -56,21 +56,21 @@ void Activity::FIX_STRIP() {
   rt_.get_image(draw_x, 190, draw_x + strip_width, 197, strip_image);
 }
 
-void Activity::ERASE_MESSAGE() {
+void Kit::ERASE_MESSAGE() {
   rt_.put_image(strip_x, strip_y, strip_image, PutAction::preset);
 }
 
-void Activity::CLEAR_FROM_ROW() {
+void Kit::CLEAR_FROM_ROW() {
   draw_y = 8 * clear_row - 8;
   rt_.line(0, draw_y, 320, 200, 0, LineStyle::filled_box);
 }
 
-void Activity::SHORT_PAUSE() {
+void Kit::SHORT_PAUSE() {
   pause_seconds = 0.5;
   PAUSE();
 }
 
-void Activity::PAUSE() {
+void Kit::PAUSE() {
   // The clock counts seconds since midnight and starts again at 0 then; a
   // reading below the start of the pause belongs to the next day.
   const double start = rt_.timer();
@@ -83,7 +83,7 @@ void Activity::PAUSE() {
   pause_seconds = 2;
 }
 
-void Activity::DRAW_SCORE_BOX() {
+void Kit::DRAW_SCORE_BOX() {
   rt_.line(248, 6, 305, 38, 3, LineStyle::box);
   rt_.locate(2, 33);
   rt_.print("SCORE");
@@ -96,9 +96,9 @@ void Activity::DRAW_SCORE_BOX() {
   SHOW_SCORE();
 }
 
-void Activity::SHOW_SCORE() {
+void Kit::SHOW_SCORE() {
   rt_.locate(4, 33);
   rt_.print_using(score_format, score);
 }
 
-}  // namespace zub::gapz
+}  // namespace zub::activity

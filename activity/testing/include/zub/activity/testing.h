@@ -1,0 +1,149 @@
+// Test support for the activities on the kit: a virtual PC with a scripted
+// child at the keyboard, a record of what the speech bubble said, and
+// screens at the moments keys were pressed.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zub/activity/kit.h"
+#include "zub/gapz/services.h"
+#include "zub/platform/host.h"
+#include "zub/platform/pc.h"
+#include "zub/testing/temp_dir.h"
+
+namespace zub::activity::testing {
+
+using Screen = std::vector<std::uint8_t>;  // 16384 bytes of display memory
+
+using zub::test_support::TempDir;
+
+// One step of the child's plan: a key as it stands, the answer digit of the
+// column asked now, right or wrong (the right digit plus one), or a wait of
+// a few ticks before the next key.
+struct Step {
+  enum class Kind { key, right, wrong, wait } kind;
+  std::string key;  // Kind::key: one character
+};
+Step key(std::string k);
+inline constexpr char kEsc = '\x1b';
+// A plan written as text: each character is a key, except 'R' (right
+// answer), 'W' (wrong answer) and '.' (a wait of 10 ticks); "\x1b" is Esc.
+std::vector<Step> plan(std::string_view text);
+
+// What the bubble showed: its visible text and the column of its first
+// visible character, with the screen at that moment.
+struct Message {
+  std::string text;
+  int column = 0;
+  Screen screen;
+};
+
+// The bubble's message line (text row 8) as it reads on `memory`: the
+// characters of the inverted strip, blanks where the bubble is plain brown.
+// Empty when no text stands there.
+Message read_bubble(std::span<const std::uint8_t> memory);
+// Text row `row` read as plain text (brown glyphs on black), blanks for
+// empty cells and '?' for anything else, trailing blanks dropped.
+std::string read_text_row(std::span<const std::uint8_t> memory, int row);
+// The banner is on the screen (its first letter stands).
+bool banner_shown(std::span<const std::uint8_t> memory);
+
+// Pixel colour 0..3.
+int pixel(std::span<const std::uint8_t> memory, int x, int y);
+
+// The child at the keyboard: types the planned keys one at a time when the
+// activity waits for a key (inside WAIT_KEY, or at the banner), and keeps a
+// record of the bubble's messages and of the screen at each key.  A right
+// answer is the digit of the answer (numbers entry 1) in the column asked,
+// counted from the ones; the columns start again after each banner.
+class ChildHost : public platform::Host {
+ public:
+  explicit ChildHost(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  void attach(const Kit* activity) { activity_ = activity; }
+
+  void present(const platform::ScreenView& screen) override;
+  void poll_input(platform::Pc& pc) override;
+  void sleep_until(std::chrono::steady_clock::time_point) override {}
+  // The child is there while the plan lasts; then a wait for a key ends the
+  // program (exit status 3).
+  bool interactive() const override { return next_ < steps_.size(); }
+  void speaker(const platform::SpeakerEvent& event) override;
+  // The PC whose screen speaker() keeps.
+  void watch(const platform::Pc* pc) { pc_ = pc; }
+
+  std::vector<Message> messages;      // each new bubble text, in order
+  std::vector<Screen> key_screens;    // the screen as each planned key was typed
+  std::vector<std::string> typed;     // the keys typed
+  std::vector<std::array<int, 4>> key_numbers;  // the problem's numbers at each key
+  std::vector<platform::SpeakerEvent> speaker_events;
+  std::vector<Screen> sound_screens;  // the screen as each note began to sound
+  std::size_t steps_left() const { return steps_.size() - next_; }
+
+ private:
+  void note(std::span<const std::uint8_t> memory);
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int column_in_problem_ = 0;
+  bool just_typed_ = false;
+  std::optional<std::uint64_t> wait_until_ns_;
+  const Kit* activity_ = nullptr;
+  const platform::Pc* pc_ = nullptr;
+};
+
+// The out.dat that the launcher writes for Ann Lee.
+inline constexpr std::string_view kAnnLee = "Ann\r\nLee\r\n1\r\n";
+
+// A virtual PC in a temporary directory with the child at the keyboard, the
+// run-time services on it, and an activity of type A on them.
+class Run {
+ public:
+  // With `capture`, the machine writes its screen pictures into captures/
+  // in dir: one at every key wait on a changed screen, and one at exit.
+  Run(std::string program_name, std::vector<Step> steps, std::optional<std::string> out_dat,
+      std::uint32_t start_seconds, bool capture = false);
+
+  TempDir dir;
+  ChildHost* child = nullptr;  // owned by the Pc
+  std::unique_ptr<platform::Pc> pc;
+  std::ostringstream errors;
+  std::unique_ptr<Services> services;
+
+  Screen screen() const;
+  std::vector<std::string> message_texts() const;
+  // The picture taken as the program ended, before the machine went back to
+  // text mode, as RGB bytes; empty without `capture` or a picture.
+  std::vector<std::uint8_t> exit_picture() const;
+
+ protected:
+  // START_ACTIVITY until the program ends; the exit status.
+  static int run_to_the_end(Kit& activity);
+};
+
+template <class A>
+class RunOf : public Run {
+ public:
+  RunOf(std::string program_name, std::vector<Step> steps, std::optional<std::string> out_dat,
+        std::uint32_t start_seconds, bool capture = false)
+      : Run(std::move(program_name), std::move(steps), std::move(out_dat), start_seconds, capture),
+        activity(std::make_unique<A>(*services)) {
+    child->attach(activity.get());
+  }
+
+  // The whole program: START_ACTIVITY until it ends.  The exit status.
+  int run_program() { return run_to_the_end(*activity); }
+
+  std::unique_ptr<A> activity;
+};
+
+}  // namespace zub::activity::testing

@@ -1,0 +1,71 @@
+// Measures the activities: wall time of a 20-problem lesson on the virtual
+// clock (Blokkit and, for comparison, Gapzo), and how long the same lesson
+// lasts for the child.  The child asks for three digits with carrying
+// (borrowing) and types 1 in every column, so most answers are wrong and
+// explained; Blokkit shows its blocks at every carry.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "zub/blokkit/activity.h"
+#include "zub/gapz/activity.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Wall = std::chrono::steady_clock;
+
+constexpr int kProblems = 20;
+
+std::string lesson_keys() {
+  std::string keys = "3y";
+  for (int i = 0; i < kProblems; ++i) keys += i + 1 < kProblems ? "111<Space>" : "111<Esc>";
+  return keys;
+}
+
+// One lesson of the activity A in `dir`; the emulated seconds it lasted.
+template <class A>
+double lesson(const fs::path& dir, const char* program) {
+  zub::platform::Options options = zub::platform::Options::headless_virtual();
+  options.directory = dir;
+  options.key_script = lesson_keys();
+  zub::platform::Pc pc(options, program);
+  zub::gapz::Services services(pc);
+  A activity(services);
+  try {
+    activity.START_ACTIVITY();
+  } catch (const zub::platform::ProgramExit& e) {
+    if (e.status != 0) std::fprintf(stderr, "%s: the lesson ended with status %d\n", program, e.status);
+  }
+  return static_cast<double>(pc.now_ns()) / 1e9;
+}
+
+template <class A>
+void measure(const fs::path& dir, const char* program, const char* name) {
+  constexpr int kRuns = 10;
+  double emulated = 0;
+  const auto wall0 = Wall::now();
+  for (int i = 0; i < kRuns; ++i) emulated = lesson<A>(dir, program);
+  const double wall = std::chrono::duration<double>(Wall::now() - wall0).count() / kRuns;
+  std::printf("%s: a %d-problem lesson (3 digits, carrying) takes %.3f s of wall time on the virtual clock;"
+              " it lasts %.0f s for the child\n",
+              name, kProblems, wall, emulated);
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "zub-activity-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path dir = pattern;
+  std::ofstream(dir / "out.dat", std::ios::binary) << "Ann\r\nLee\r\n0\r\n";
+  measure<zub::blokkit::Activity>(dir, "add", "Blokkit");
+  measure<zub::gapz::Activity>(dir, "gapz", "Gapzo");
+  fs::remove_all(dir);
+  return 0;
+}
