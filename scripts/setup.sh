@@ -4,9 +4,21 @@ set -euo pipefail
 
 ZUB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages: compiler and build tools, GoogleTest, libpng (picture
-# files and screen captures), SDL2 (window, keyboard, sound).
-ZUB_PACKAGES=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libpng-dev zlib1g-dev libsdl2-dev)
+# Debian packages the game needs: compiler and build tools, libpng (picture
+# files and screen captures), SDL2 (window, keyboard, sound), cairo (printed
+# pages and reports as PDF and PNG), libcups (printing), Pango (the report's
+# text) and a font for both.
+ZUB_PACKAGES=(g++ cmake ninja-build pkg-config libpng-dev zlib1g-dev libsdl2-dev
+              libcairo2-dev libcups2-dev libpango1.0-dev fonts-dejavu-core)
+# And the tests: GoogleTest; a virtual X server, xdotool, ImageMagick and
+# xwininfo for the real window; poppler to look at printed PDF pages; the
+# checkers of the desktop entry, the metainfo and the man page; Python for
+# the icon check.
+ZUB_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils poppler-utils
+                   desktop-file-utils appstream man-db python3)
+# The CUPS test (scripts/cups-test.sh): a print service, a PDF printer and
+# the PDF tools that look at what it printed.
+ZUB_CUPS_TEST_PACKAGES=(cups cups-bsd printer-driver-cups-pdf poppler-utils)
 
 zub_missing_packages() {
   local missing=()
@@ -33,10 +45,16 @@ zub_install() {
   fi
 }
 
-# zub_build DIR [CMAKE ARGS...]: configures and builds the whole tree in DIR.
-zub_build() {
+# zub_configure DIR [CMAKE ARGS...]: configures the tree in DIR, warnings
+# stopping the build as the developers want it.
+zub_configure() {
   local dir=$1
   shift
-  cmake -S "$ZUB_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake -S "$ZUB_ROOT" -B "$dir" -G Ninja -DZUB_WERROR=ON "$@" >/dev/null
+}
+
+# zub_build DIR [CMAKE ARGS...]: configures and builds the whole tree in DIR.
+zub_build() {
+  zub_configure "$@"
+  cmake --build "$1" -j "$(nproc)"
 }

@@ -4,8 +4,9 @@
 
 namespace zub::blokkit::testing {
 
-LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds)
-    : RunOf("add", std::move(steps), std::move(out_dat), start_seconds) {}
+LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds,
+                     bool capture)
+    : RunOf("add", std::move(steps), std::move(out_dat), start_seconds, capture) {}
 
 void LessonRun::prepare(int digit_count, int top, int bottom, bool carrying) {
   Services& rt = *services;

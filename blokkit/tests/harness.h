@@ -31,7 +31,7 @@ class LessonRun : public activity::testing::RunOf<Activity> {
  public:
   explicit LessonRun(std::vector<Step> steps,
                      std::optional<std::string> out_dat = std::string(activity::testing::kAnnLee),
-                     std::uint32_t start_seconds = 9 * 3600);
+                     std::uint32_t start_seconds = 9 * 3600, bool capture = false);
 
   // The lesson screen as RUN_LESSON leaves it before its first problem
   // (images loaded, title, score box, the lesson's options), with the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "harness.h"
 
@@ -28,7 +29,7 @@ class Kinds : public ::testing::TestWithParam<Lesson> {};
 
 TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
   const Lesson& l = GetParam();
-  LessonRun run(plan(l.keys));
+  LessonRun run(plan(l.keys), std::string(activity::testing::kAnnLee), 9 * 3600, true);
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
   EXPECT_EQ(run.child->steps_left(), 0u);
   EXPECT_EQ(run.dir.read("in.dat"), l.in_dat);
@@ -54,8 +55,11 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
     const std::string& k = run.child->typed[i];
     EXPECT_EQ(testing::banner_shown(run.child->key_screens[i]), k == " " || k == "\x1b") << i;
   }
-  // The program cleared the screen before it ended.
-  EXPECT_TRUE(std::all_of(run.screen().begin(), run.screen().end(), [](auto b) { return b == 0; }));
+  // The program cleared the screen before it ended: the picture taken at its
+  // exit, before the machine goes back to text mode, is all black.
+  const std::vector<std::uint8_t> last = run.exit_picture();
+  ASSERT_FALSE(last.empty());
+  EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](auto b) { return b == 0; }));
 }
 
 const Lesson kLessons[] = {

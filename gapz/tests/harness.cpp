@@ -29,8 +29,9 @@ void set_problem(Activity& activity, int digit_count, Problem problem) {
 
 // ---- Runs ------------------------------------------------------------------------
 
-LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds)
-    : RunOf("gapz", std::move(steps), std::move(out_dat), start_seconds) {}
+LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat, std::uint32_t start_seconds,
+                     bool capture)
+    : RunOf("gapz", std::move(steps), std::move(out_dat), start_seconds, capture) {}
 
 std::optional<int> LessonRun::work(int digit_count, Problem problem, bool borrowing,
                                    const std::function<void(Activity&)>& prepare) {

@@ -42,7 +42,7 @@ class LessonRun : public activity::testing::RunOf<Activity> {
  public:
   explicit LessonRun(std::vector<Step> steps,
                      std::optional<std::string> out_dat = std::string(activity::testing::kAnnLee),
-                     std::uint32_t start_seconds = 9 * 3600);
+                     std::uint32_t start_seconds = 9 * 3600, bool capture = false);
 
   // Screen, list and lesson screen as the lesson sets them up, then the
   // problem in place and one WORK_PLAIN_PROBLEM or WORK_BORROWING_PROBLEM.

@@ -1,5 +1,9 @@
 #include "zub/activity/testing.h"
 
+#include <png.h>
+
+#include <algorithm>
+
 namespace zub::activity::testing {
 
 // ---- Reading the screen ----------------------------------------------------------
@@ -157,11 +161,12 @@ void ChildHost::poll_input(platform::Pc& pc) {
 // ---- Runs ------------------------------------------------------------------------
 
 Run::Run(std::string program_name, std::vector<Step> steps, std::optional<std::string> out_dat,
-         std::uint32_t start_seconds) {
+         std::uint32_t start_seconds, bool capture) {
   if (out_dat) dir.write("out.dat", *out_dat);
   platform::Options options = platform::Options::headless_virtual();
   options.directory = dir.path();
   options.start_seconds = start_seconds;
+  if (capture) options.capture_dir = dir.path() / "captures";
   auto host = std::make_unique<ChildHost>(std::move(steps));
   child = host.get();
   pc = std::make_unique<platform::Pc>(options, std::move(program_name), std::move(host));
@@ -180,6 +185,25 @@ int Run::run_to_the_end(Kit& activity) {
 Screen Run::screen() const {
   const auto memory = pc->display();
   return Screen(memory.begin(), memory.end());
+}
+
+std::vector<std::uint8_t> Run::exit_picture() const {
+  // The pictures are numbered in the order they were taken; the exit's is last.
+  std::vector<std::filesystem::path> pictures;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "captures", ec)) {
+    pictures.push_back(entry.path());
+  }
+  if (pictures.empty()) return {};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, std::max_element(pictures.begin(), pictures.end())->c_str()) == 0) {
+    return {};
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+  return pixels;
 }
 
 std::vector<std::string> Run::message_texts() const {

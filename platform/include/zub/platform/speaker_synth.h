@@ -76,7 +76,6 @@ class SpeakerSynth {
   bool high_ = true;         // the square wave's current half
 
   std::int64_t n_ = 0;                 // next sample index to generate
-  std::uint64_t emitted_ = 0;          // samples handed out
   std::array<double, kRing> ring_{};   // samples n_-kHalfWidth .. n_+kHalfWidth-1
 };
 

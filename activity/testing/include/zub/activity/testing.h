@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -107,8 +108,10 @@ inline constexpr std::string_view kAnnLee = "Ann\r\nLee\r\n1\r\n";
 // run-time services on it, and an activity of type A on them.
 class Run {
  public:
+  // With `capture`, the machine writes its screen pictures into captures/
+  // in dir: one at every key wait on a changed screen, and one at exit.
   Run(std::string program_name, std::vector<Step> steps, std::optional<std::string> out_dat,
-      std::uint32_t start_seconds);
+      std::uint32_t start_seconds, bool capture = false);
 
   TempDir dir;
   ChildHost* child = nullptr;  // owned by the Pc
@@ -118,6 +121,9 @@ class Run {
 
   Screen screen() const;
   std::vector<std::string> message_texts() const;
+  // The picture taken as the program ended, before the machine went back to
+  // text mode, as RGB bytes; empty without `capture` or a picture.
+  std::vector<std::uint8_t> exit_picture() const;
 
  protected:
   // START_ACTIVITY until the program ends; the exit status.
@@ -128,8 +134,8 @@ template <class A>
 class RunOf : public Run {
  public:
   RunOf(std::string program_name, std::vector<Step> steps, std::optional<std::string> out_dat,
-        std::uint32_t start_seconds)
-      : Run(std::move(program_name), std::move(steps), std::move(out_dat), start_seconds),
+        std::uint32_t start_seconds, bool capture = false)
+      : Run(std::move(program_name), std::move(steps), std::move(out_dat), start_seconds, capture),
         activity(std::make_unique<A>(*services)) {
     child->attach(activity.get());
   }

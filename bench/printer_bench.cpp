@@ -1,0 +1,90 @@
+// Measures the printer on the certificate printout: the launcher's PRINTOUT
+// makes the job (Ann Lee, Gapzo, 7 of 12) on a headless virtual PC, then
+// the job is interpreted, rendered to a PDF document, and rendered to PNG
+// pictures at two resolutions; each many times, the median reported.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "zub/launcher/launcher.h"
+#include "zub/printer/printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> certificate_job(const fs::path& dir) {
+  std::ofstream(dir / "in.dat") << " 7 \r\n 12 \r\n";
+  zub::platform::Options options = zub::platform::Options::headless_virtual();
+  options.directory = dir;
+  options.key_script.emplace(1, 'x');
+  zub::platform::Pc pc(options, "launcher");
+  zub::launcher::Launcher launcher(pc);
+  launcher.library().INIT_ROW_TABLES();
+  launcher.allocate_picture_buffers();
+  launcher.library().LOAD_FONT();
+  launcher.set_names("Ann", "Lee");
+  launcher.PRINTOUT(1);
+  std::ifstream in(dir / "zub-printer.prn", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Median wall time of `runs` calls, in milliseconds.
+double median_ms(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  using namespace zub::printer;
+  std::string pattern = (fs::temp_directory_path() / "zub-printer-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path dir = pattern;
+  for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR))
+    if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), dir / entry.path().filename());
+  const std::vector<std::uint8_t> job = certificate_job(dir);
+  fs::remove_all(dir);
+  std::printf("certificate job: %zu bytes\n", job.size());
+
+  std::size_t dots = 0;
+  const double interpret = median_ms(50, [&] {
+    EscpInterpreter printer(Paper::a4, [&](Page&& page) { dots = page.dot_count(); });
+    printer.feed(job);
+    printer.end_job();
+  });
+  std::printf("interpreting it: %.2f ms (%zu dots on one page)\n", interpret, dots);
+
+  std::size_t pdf_bytes = 0;
+  const double pdf = median_ms(20, [&] { pdf_bytes = render_job(job, {Paper::a4, 100, false, 150}).pdf.size(); });
+  std::printf("to PDF (A4): %.1f ms, %zu bytes\n", pdf, pdf_bytes);
+
+  std::optional<Page> page;
+  EscpInterpreter keep(Paper::a4, [&](Page&& p) { page.emplace(std::move(p)); });
+  keep.feed(job);
+  keep.end_job();
+  for (const double dpi : {100.0, 150.0, 300.0}) {
+    std::size_t png_bytes = 0;
+    const double png = median_ms(10, [&] { png_bytes = render_png(*page, dpi).size(); });
+    std::printf("the page to PNG at %.0f dpi: %.1f ms, %zu bytes\n", dpi, png, png_bytes);
+  }
+  const double both = median_ms(10, [&] { render_job(job, {Paper::a4, 100, true, 150}); });
+  std::printf("the whole job to PDF and PNG at 150 dpi, as the printer device does: %.1f ms\n", both);
+  return 0;
+}

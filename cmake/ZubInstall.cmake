@@ -1,0 +1,110 @@
+# What `cmake --install` puts where, the checks of the desktop files, and the
+# Debian package (`cpack -G DEB`).
+#
+#   bin/                       the programs a user starts (on PATH)
+#   libexec/zub/               the launcher and the activity programs it
+#                              starts: found beside the launcher, not on PATH
+#   share/zub/                 the pictures (.cpr), read only
+#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/
+#                              the desktop entry, its metainfo, icons, man page
+#   share/doc/zub/             README.md and LICENSE
+include(GNUInstallDirs)
+
+set(ZUB_APP_ID io.github.oldzuber.Zub)
+set(ZUB_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/zub)
+set(ZUB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zub)
+# The same folders as seen from an installed program, so that it finds the
+# others wherever the tree was installed or unpacked.
+file(RELATIVE_PATH ZUB_PROGRAM_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zub)
+file(RELATIVE_PATH ZUB_DATA_DIR_FROM_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zub ${CMAKE_INSTALL_FULL_DATADIR}/zub)
+
+# Every program an install carries, by target name, in one place.
+# ZUB_USER_PROGRAMS go to bin/; ZUB_CHILD_PROGRAMS (the launcher and the
+# activities it starts) to the private program folder.
+set(ZUB_USER_PROGRAMS zub-print zub-report)
+set(ZUB_CHILD_PROGRAMS launcher gapz blokkit)  # blokkit is the program add
+# Developer tools, installed only on request: cmake --install BUILD --component dev
+set(ZUB_DEV_PROGRAMS cprtool)
+
+# Called at the end of the top CMakeLists.txt, once every target exists.
+# Also makes the target zub_game: what an install needs built, without the
+# tests, the benchmarks and the tools the build does not use (scripts/run
+# builds only that).
+function(zub_install_programs)
+  _zub_targets(user ${ZUB_USER_PROGRAMS})
+  _zub_targets(child ${ZUB_CHILD_PROGRAMS})
+  _zub_targets(dev ${ZUB_DEV_PROGRAMS})
+  _zub_targets(pictures zub_pictures)
+  add_custom_target(zub_game)
+  if(user OR child OR pictures)
+    add_dependencies(zub_game ${user} ${child} ${pictures})
+  endif()
+  if(user)
+    install(TARGETS ${user} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+  if(child)
+    install(TARGETS ${child} RUNTIME DESTINATION ${ZUB_INSTALL_PROGRAM_DIR})
+  endif()
+  if(dev)
+    install(TARGETS ${dev} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev EXCLUDE_FROM_ALL)
+  endif()
+endfunction()
+
+# The targets among the names given; a missing one is an error unless the
+# build leaves parts out on purpose (ZUB_SKIP).
+function(_zub_targets out)
+  set(found)
+  foreach(name ${ARGN})
+    if(TARGET ${name})
+      list(APPEND found ${name})
+    elseif(NOT ZUB_SKIP)
+      message(FATAL_ERROR "No target ${name}, which cmake/ZubInstall.cmake lists for installing")
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# --- desktop integration ------------------------------------------------------
+set(_dist ${PROJECT_SOURCE_DIR}/dist)
+install(FILES ${_dist}/${ZUB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_dist}/${ZUB_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${_dist}/zub.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The icons are drawn from the artwork by tools/desktop/make_icons.py and kept
+# in dist/icons/hicolor, laid out as the theme wants them.
+install(DIRECTORY ${_dist}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The desktop files checked with the tools desktops and distributions check
+# them with, and the committed icons against the artwork.  A check whose tool
+# is missing is reported as skipped.
+if(BUILD_TESTING)
+  set(_check ${_dist}/check.sh)
+  add_test(NAME dist.desktop_entry COMMAND sh ${_check} desktop ${_dist}/${ZUB_APP_ID}.desktop)
+  add_test(NAME dist.metainfo COMMAND sh ${_check} metainfo ${_dist}/${ZUB_APP_ID}.metainfo.xml)
+  add_test(NAME dist.man_page COMMAND sh ${_check} man ${_dist}/zub.6)
+  add_test(NAME dist.icons_match_artwork COMMAND sh ${_check} icons ${_dist}/icons)
+  set_tests_properties(dist.desktop_entry dist.metainfo dist.man_page dist.icons_match_artwork
+                       PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
+# --- the Debian package ---------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zub)
+set(CPACK_PACKAGE_VENDOR "The Zub developers")
+set(CPACK_PACKAGE_CONTACT "The Zub developers <zub@oldzuber.invalid>" CACHE STRING
+    "Maintainer written into the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arithmetic practice for young children with Old Zuber")
+set(CPACK_PACKAGE_DESCRIPTION "Zub is an arithmetic package for young children, first made for 1980s PCs
+and rebuilt for Linux.  Its host, Old Zuber, greets the child by name and
+offers a menu of activities: Blokkit, a guided column-addition lesson with
+blocks, and Gapzo, a guided column-subtraction lesson.  The child earns a
+certificate that can be printed.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the programs link (SDL2, libpng, and whatever joins them) are
+# read off the built programs by dpkg-shlibdeps (package dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

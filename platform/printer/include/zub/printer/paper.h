@@ -1,0 +1,28 @@
+// The paper a printout goes on: ISO A4 or US Letter sheets.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace zub::printer {
+
+enum class Paper { a4, letter };
+
+struct PaperSize {
+  double width_in;
+  double height_in;
+};
+
+PaperSize paper_size(Paper paper);
+// "a4" or "letter".
+std::string_view paper_name(Paper paper);
+// "a4"/"A4" or "letter"/"Letter"; nullopt for anything else.
+std::optional<Paper> parse_paper(std::string_view text);
+// The paper of a locale's paper width and height in millimetres: Letter for
+// 216 x 279, A4 for everything else (A4 is what most of the world uses).
+Paper paper_from_millimetres(int width_mm, int height_mm);
+// The paper of the user's locale (LC_ALL, LC_PAPER, LANG as the C library
+// resolves them); A4 when no locale is set or it cannot be loaded.
+Paper default_paper();
+
+}  // namespace zub::printer

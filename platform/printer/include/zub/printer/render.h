@@ -1,0 +1,49 @@
+// Pages drawn as the paper would show them, through cairo: a PDF with every
+// dot a round vector dot of the pin's size, and PNG pictures of single pages.
+// Characters are drawn in the system's monospaced font, one per cell.
+//
+// Failures of cairo (in practice only running out of memory) are thrown as
+// std::runtime_error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "zub/printer/page.h"
+
+namespace zub::printer {
+
+// A PDF document built page by page in memory.  Each page is drawn the
+// moment it is added, so the pages themselves need not be kept.
+class PdfDocument {
+ public:
+  PdfDocument();
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  void add_page(const Page& page);
+  int page_count() const { return pages_; }
+  // Ends the document and gives its bytes; no page may be added afterwards.
+  std::vector<std::uint8_t> finish();
+
+ private:
+  struct Cairo;
+  std::unique_ptr<Cairo> cairo_;
+  std::vector<std::uint8_t> bytes_;
+  int pages_ = 0;
+};
+
+// The page as a PNG picture at the given resolution: black on white.
+std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch);
+
+// The size of a page's PNG picture in pixels at that resolution.
+struct PixelSize {
+  int width;
+  int height;
+};
+PixelSize png_size(Paper paper, double dots_per_inch);
+
+}  // namespace zub::printer

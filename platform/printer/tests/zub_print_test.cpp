@@ -1,0 +1,136 @@
+// zub-print from the command line: what it writes, what it says, and its
+// exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "zub/printer/testing/golden_page.h"
+#include "zub/testing/temp_dir.h"
+
+namespace {
+
+using zub::test_support::TempDir;
+using namespace std::string_literals;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs zub-print in the directory with the arguments (shell words).
+Outcome zub_print(const TempDir& dir, const std::string& arguments, const std::string& environment = "") {
+  const std::string command = "cd '" + dir.path().string() + "' && " + environment + " '" + ZUB_PRINT + "' " +
+                              arguments + " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
+  std::filesystem::remove(dir.path() / "stdout.txt");
+  std::filesystem::remove(dir.path() / "stderr.txt");
+  return run;
+}
+
+// Two lines of text and a band, then a form feed and one more line.
+const std::string kJob = "Two pages\r\n\x1bK\x03\x00\xff\x81\xff\r\n\x0c"s + "page two\r\n";
+
+TEST(ZubPrint, BadCommandLines) {
+  TempDir dir;
+  dir.write("job.prn", kJob);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "zub-print: no input file"},
+      {"job.prn", "zub-print: no output file"},
+      {"--paper b5 job.prn out.pdf", "zub-print: --paper is a4 or letter, not \"b5\""},
+      {"--dpi lots job.prn out.png", "zub-print: --dpi wants a whole number from 30 to 1200, not \"lots\""},
+      {"--max-pages 0 job.prn out.pdf", "zub-print: --max-pages wants a whole number from 1 to 100000, not \"0\""},
+      {"--colour job.prn out.pdf", "zub-print: unknown option --colour"},
+      {"job.prn a.pdf b.pdf", "zub-print: too many files: one input and one output"},
+      {"--png job.prn out.pdf", "zub-print: --png and an output name ending in .pdf do not go together"},
+      {"--cups= job.prn", "zub-print: --cups= wants a queue name"},
+      {"--paper", "zub-print: --paper wants a value"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = zub_print(dir, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message) << c.arguments;
+    EXPECT_NE(run.err.find("usage: zub-print"), std::string::npos) << c.arguments;
+    EXPECT_FALSE(dir.exists("out.pdf"));
+  }
+  const Outcome help = zub_print(dir, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zub-print", 0), 0u);
+}
+
+TEST(ZubPrint, WritesPdfAndPictures) {
+  TempDir dir;
+  dir.write("job.prn", kJob);
+
+  const Outcome pdf = zub_print(dir, "--paper letter job.prn out.pdf");
+  EXPECT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(pdf.out, "zub-print: wrote out.pdf (2 pages, Letter)\n");
+  EXPECT_EQ(pdf.err, "");
+  EXPECT_EQ(dir.read("out.pdf").substr(0, 5), "%PDF-");
+
+  // PNG: chosen by the name or by --png; one picture a page.
+  const Outcome png = zub_print(dir, "--paper a4 --dpi 50 job.prn page.png");
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(png.out, "zub-print: wrote page.png (2 pages, A4)\n");
+  for (const char* name : {"page.png", "page-2.png"}) {
+    const auto picture = zub::printer::testing::read_png(dir.path() / name);
+    ASSERT_TRUE(picture.has_value()) << name;
+    EXPECT_EQ(picture->width, 413);
+    EXPECT_EQ(picture->height, 585);
+  }
+  EXPECT_EQ(zub_print(dir, "--png job.prn picture").status, 0);
+  EXPECT_TRUE(dir.exists("picture"));
+}
+
+TEST(ZubPrint, InputsThatDoNotPrint) {
+  TempDir dir;
+  dir.write("empty.prn", "");
+  dir.write("blank.prn", "\r\n\x0c   \r\n");
+  dir.write("cut.prn", "A\x1bK\x10\x00\x01\x02"s);
+
+  Outcome run = zub_print(dir, "missing.prn out.pdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zub-print: cannot read missing.prn: No such file or directory\n");
+  for (const char* name : {"empty.prn", "blank.prn"}) {
+    run = zub_print(dir, std::string(name) + " out.pdf");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zub-print: " + std::string(name) +
+                           " prints nothing (no dots and no characters); nothing written\n");
+  }
+  EXPECT_FALSE(dir.exists("out.pdf"));
+
+  // A job cut short still prints what came, and says what was missing.
+  run = zub_print(dir, "cut.prn out.pdf");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "zub-print: warning: the job ended in the middle of a bit image: 14 bytes never came\n");
+  EXPECT_TRUE(dir.exists("out.pdf"));
+}
+
+TEST(ZubPrint, OutputThatCannotBeWritten) {
+  TempDir dir;
+  dir.write("job.prn", kJob);
+  dir.write("out.pdf", "kept");
+  const Outcome run = zub_print(dir, "job.prn out.pdf/inner.pdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zub-print: cannot write out.pdf/inner.pdf: Not a directory\n");
+  EXPECT_EQ(dir.read("out.pdf"), "kept");
+}
+
+TEST(ZubPrint, PrintServiceThatIsNotThere) {
+  TempDir dir;
+  dir.write("job.prn", kJob);
+  const std::string socket = (dir.path() / "none.sock").string();
+  const Outcome run = zub_print(dir, "--cups=Office job.prn", "CUPS_SERVER='" + socket + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zub-print: not printed: cannot reach the print service (CUPS) at " + socket +
+                         "; is cupsd running?\n");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Choosing a child's sessions, the chart's points, the table's rows, and
+// the report as a page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "zub/printer/testing/golden_page.h"
+#include "zub/report/report_page.h"
+
+namespace zub::report {
+namespace {
+
+// Session i: on day 1 + i / per_day of a long month-less calendar, one
+// activity after the other.
+std::vector<Record> sessions(int count, int per_day, const std::vector<std::string>& activities = {"Gapzo"}) {
+  std::vector<Record> out;
+  for (int i = 0; i < count; ++i) {
+    const int day = i / per_day;  // days since 2026-01-01
+    char when[64];
+    // Days run on through the months of a 30-day calendar: enough for the
+    // groupings, which only compare texts of real dates made here.
+    const int month = 1 + day / 28;
+    const int year = 2026 + (month - 1) / 12;
+    std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:00:00", year, 1 + (month - 1) % 12, 1 + day % 28,
+                  8 + i % per_day);
+    out.push_back(Record{when, "Ann", "Lee", activities[static_cast<std::size_t>(i) % activities.size()], i % 7,
+                         10});
+  }
+  return out;
+}
+
+TEST(Report, ChildrenAndTheirSessions) {
+  std::vector<Record> records{
+      {"2026-12-17T15:00:00", "Ann", "Lee", "Gapzo", 1, 2},
+      {"2026-12-16T15:00:00", "Zoë", "Ångström", "Gapzo", 3, 4},
+      {"2026-12-15T15:00:00", "Ann", "Lee", "Blokkit", 5, 6},
+      {"2026-12-18T15:00:00", "ANN", "LEE", "Gapzo", 7, 8},
+  };
+  EXPECT_EQ(children(records), (std::vector<std::string>{"Ann Lee", "Zoë Ångström"}));
+  EXPECT_TRUE(same_child("  ann   lee ", records[0]));
+  EXPECT_TRUE(same_child("Zoë Ångström", records[1]));
+  EXPECT_FALSE(same_child("Ann", records[0]));
+  const std::vector<Record> ann = sessions_of(records, "Ann Lee");
+  ASSERT_EQ(ann.size(), 3u);
+  EXPECT_EQ(ann[0].digits_right, 5) << "oldest first";
+  EXPECT_EQ(ann[2].digits_right, 7);
+  EXPECT_EQ(sessions_of(records, std::nullopt).size(), 4u);
+}
+
+TEST(Report, ChartGroupsPastAScreenful) {
+  struct Case {
+    int count, per_day;
+    Grouping grouping;
+    std::size_t slots;
+  };
+  const Case cases[] = {
+      {3, 3, Grouping::session, 3},
+      {40, 2, Grouping::session, 40},
+      {41, 2, Grouping::day, 21},     // 41 sessions on 21 days
+      {300, 3, Grouping::week, 16},   // 100 days of 28-day months, Monday to Sunday
+      {2000, 2, Grouping::month, 36}, // 1000 days
+  };
+  for (const Case& c : cases) {
+    const Chart chart = make_chart(sessions(c.count, c.per_day, {"Gapzo", "Tottle"}));
+    EXPECT_EQ(chart.grouping, c.grouping) << c.count;
+    EXPECT_EQ(chart.slots.size(), c.slots) << c.count;
+    ASSERT_EQ(chart.series.size(), 2u);
+    EXPECT_EQ(chart.series[0].activity, "Gapzo");
+    EXPECT_EQ(chart.series[1].activity, "Tottle");
+    // Every session is in one point.
+    long typed = 0;
+    for (const ChartSeries& s : chart.series)
+      for (const ChartPoint& p : s.points) {
+        EXPECT_LT(p.slot, chart.slots.size());
+        typed += p.typed;
+      }
+    EXPECT_EQ(typed, 10L * c.count);
+  }
+  // A day's sessions of one activity add up; sessions without typed digits
+  // make no point.
+  const std::vector<Record> day{
+      {"2026-12-17T09:00:00", "Ann", "Lee", "Gapzo", 3, 4},
+      {"2026-12-17T10:00:00", "Ann", "Lee", "Gapzo", 5, 6},
+      {"2026-12-18T10:00:00", "Ann", "Lee", "Gapzo", 0, 0},
+  };
+  const Chart by_day = make_chart(day, 2);
+  EXPECT_EQ(by_day.grouping, Grouping::day);
+  EXPECT_EQ(by_day.slots, (std::vector<std::string>{"2026-12-17", "2026-12-18"}));
+  ASSERT_EQ(by_day.series.size(), 1u);
+  ASSERT_EQ(by_day.series[0].points.size(), 1u);
+  EXPECT_EQ(by_day.series[0].points[0].right, 8);
+  EXPECT_EQ(by_day.series[0].points[0].typed, 10);
+}
+
+TEST(Report, TableRowsThatFit) {
+  const std::vector<Record> few = sessions(5, 2);
+  const Table listed = make_table(few, 5);
+  EXPECT_FALSE(listed.by_day);
+  ASSERT_EQ(listed.rows.size(), 5u);
+  EXPECT_EQ(listed.rows[0].when, "2026-01-01 08:00");
+  EXPECT_EQ(listed.earlier_rows_left_out, 0u);
+
+  // Six sessions on three days, two activities: a row a day and activity.
+  const Table daily = make_table(sessions(6, 2, {"Gapzo", "Tottle"}), 5);
+  EXPECT_TRUE(daily.by_day);
+  EXPECT_EQ(daily.rows.size(), 5u);
+  EXPECT_EQ(daily.earlier_rows_left_out, 1u) << "the oldest row goes";
+  EXPECT_EQ(daily.rows[0].when, "2026-01-01");
+  EXPECT_EQ(daily.rows[0].activity, "Tottle");
+  EXPECT_EQ(daily.rows.back().when, "2026-01-03");
+
+  const Table summed = make_table(sessions(6, 3), 5);
+  ASSERT_EQ(summed.rows.size(), 2u);
+  EXPECT_EQ(summed.rows[0].sessions, 3);
+  EXPECT_EQ(summed.rows[0].typed, 30);
+  EXPECT_EQ(summed.rows[0].right, 0 + 1 + 2);
+}
+
+TEST(Report, OnePageOnTheChosenPaper) {
+  Report report;
+  report.who = "Zoë Ångström";
+  report.sessions = sessions(300, 3, {"Gapzo", "Blokkit"});
+  report.made_on = "2026-12-18";
+  report.source = "records.csv";
+  for (const printer::Paper paper : {printer::Paper::a4, printer::Paper::letter}) {
+    report.paper = paper;
+    const std::vector<std::uint8_t> pdf = report_pdf(report);
+    const std::string text(pdf.begin(), pdf.end());
+    EXPECT_EQ(text.substr(0, 5), "%PDF-");
+    std::size_t pages = 0;
+    for (std::size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+      pages += text.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(pages, 1u);
+    const auto picture = printer::testing::decode_png(report_png(report, 72));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, paper == printer::Paper::a4 ? 595 : 612);
+    EXPECT_EQ(picture->height, paper == printer::Paper::a4 ? 842 : 792);
+  }
+}
+
+}  // namespace
+}  // namespace zub::report

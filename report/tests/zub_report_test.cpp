@@ -1,0 +1,130 @@
+// zub-report from the command line: what it writes, what it says, and its
+// exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "zub/printer/testing/golden_page.h"
+#include "zub/report/records.h"
+#include "zub/testing/temp_dir.h"
+
+namespace {
+
+using zub::test_support::TempDir;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome zub_report(const TempDir& dir, const std::string& arguments) {
+  const std::string command =
+      "cd '" + dir.path().string() + "' && '" + ZUB_REPORT + "' " + arguments + " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
+  std::filesystem::remove(dir.path() / "stdout.txt");
+  std::filesystem::remove(dir.path() / "stderr.txt");
+  return run;
+}
+
+const std::string kRecords = std::string(zub::report::kRecordsHeader) +
+                             "\n"
+                             "2026-12-15T15:00:00,Ann,Lee,Gapzo,5,10\n"
+                             "2026-12-16T15:00:00,Ann,Lee,Gapzo,7,10\n"
+                             "2026-12-17T15:00:00,Ann,Lee,Blokkit,9,10\n"
+                             "2026-12-17T16:00:00,Zoë,Ångström,Gapzo,3,4\n";
+
+TEST(ZubReport, BadCommandLines) {
+  TempDir dir;
+  dir.write("records.csv", kRecords);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--colour", "zub-report: unknown option --colour"},
+      {"Ann", "zub-report: unexpected argument \"Ann\""},
+      {"--child", "zub-report: --child wants a value"},
+      {"--child ' '", "zub-report: --child wants a name"},
+      {"--paper b5", "zub-report: --paper is a4 or letter, not \"b5\""},
+      {"--dpi 5000", "zub-report: --dpi wants a whole number from 30 to 600, not \"5000\""},
+      {"--out r.pdf --png r.pdf", "zub-report: the PDF document and the picture need different names"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = zub_report(dir, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message) << c.arguments;
+    EXPECT_NE(run.err.find("usage: zub-report"), std::string::npos) << c.arguments;
+  }
+}
+
+TEST(ZubReport, ReportsForOneChildAndForAll) {
+  TempDir dir;
+  dir.write("records.csv", kRecords);
+  Outcome run = zub_report(dir, "--child 'ann lee' --paper letter --dpi 50");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zub-report: wrote zub-report-Ann-Lee.pdf and zub-report-Ann-Lee.png: 3 sessions of Ann Lee\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.read("zub-report-Ann-Lee.pdf").substr(0, 5), "%PDF-");
+  const auto picture = zub::printer::testing::read_png(dir.path() / "zub-report-Ann-Lee.png");
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width, 425);
+  EXPECT_EQ(picture->height, 550);
+
+  run = zub_report(dir, "--child 'Zoë Ångström' --out zoe.pdf");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zub-report: wrote zoe.pdf and zoe.png: 1 session of Zoë Ångström\n");
+
+  std::filesystem::create_directory(dir.path() / "data");
+  std::filesystem::rename(dir.path() / "records.csv", dir.path() / "data" / "records.csv");
+  run = zub_report(dir, "--data-dir data --png all.png");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zub-report: wrote zub-report-all.pdf and all.png: 4 sessions of All children (2)\n");
+  EXPECT_TRUE(dir.exists("all.png"));
+}
+
+TEST(ZubReport, NothingToReport) {
+  TempDir dir;
+  Outcome run = zub_report(dir, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "zub-report: there is no ./records.csv yet: a line is added to it after each activity that gives results"
+            " (use --data-dir for the game's data folder)\n");
+
+  dir.write("records.csv", std::string(zub::report::kRecordsHeader) + "\n");
+  run = zub_report(dir, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zub-report: ./records.csv holds no sessions yet\n");
+
+  dir.write("records.csv", "garbage\n2026-12-17T15:00:00,Ann,Lee,Gapzo,5,1");
+  run = zub_report(dir, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "zub-report: warning: records.csv line 1: 1 field, 6 expected; left out\n"
+            "zub-report: warning: records.csv line 2: the last line has no line end (a write cut short?); left out\n"
+            "zub-report: ./records.csv holds no session that can be read\n");
+
+  dir.write("records.csv", kRecords + "2026-12-18T15:00:00,Ann,Lee,Gapzo,11,10\n");
+  run = zub_report(dir, "--child 'Bo Li'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "zub-report: warning: records.csv line 6: more digits right (11) than typed (10); left out\n"
+            "zub-report: no sessions of \"Bo Li\" in ./records.csv; the children there: Ann Lee, Zoë Ångström\n");
+  EXPECT_FALSE(dir.exists("zub-report-Bo-Li.pdf"));
+}
+
+TEST(ZubReport, OutputThatCannotBeWritten) {
+  TempDir dir;
+  dir.write("records.csv", kRecords);
+  dir.write("old.pdf", "kept");
+  const Outcome run = zub_report(dir, "--out old.pdf/report.pdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zub-report: cannot write old.pdf/report.pdf: Not a directory\n");
+  EXPECT_EQ(dir.read("old.pdf"), "kept");
+  EXPECT_EQ(dir.read("records.csv"), kRecords);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The certificate printed through a real print service.
+#
+# Starts a cupsd of its own (configuration, spool, logs and socket in a
+# temporary folder; the system's CUPS is left alone), adds a CUPS-PDF queue,
+# plays a visit that prints the certificate, renders the printer bytes and
+# sends the PDF to the queue with zub-print (libcups), waits for the PDF that
+# CUPS-PDF writes, turns it into a picture with pdftoppm and checks that
+# every dot of the printout is there, the right way up and at the right place
+# on the sheet (on A4 and on Letter).  Then shows the messages for a queue
+# that does not exist, a queue that refuses jobs and no print service at all.
+# cupsd is stopped at the end.
+#
+#   scripts/cups-test.sh [BUILD_DIR]        (BUILD_DIR defaults to build/)
+#
+# Installs nothing: it needs the Debian packages cups, cups-bsd,
+# printer-driver-cups-pdf and poppler-utils (scripts/setup.sh lists them) and
+# a built tree.  Where cupsd cannot be started (not root, or it will not come
+# up), the test is skipped with the reason: "cups-test: SKIPPED: ...", exit 0.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+game=$build/game
+page_check=$build/platform/printer/tests/printer_page_check
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+queue=ZubTestPDF
+
+fail() {
+  echo "cups-test: FAILED: $*" >&2
+  exit 1
+}
+skip() {
+  echo "cups-test: SKIPPED: $*"
+  exit 0
+}
+say() { echo "cups-test: $*"; }
+
+# ---- What it needs ----------------------------------------------------------
+missing=()
+for tool in cupsd lpadmin lpstat cupsreject cupsaccept pdftoppm pdfinfo; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+[ -e /usr/lib/cups/backend/cups-pdf ] || missing+=("the CUPS-PDF backend")
+[ -f "$ppd" ] || missing+=("$ppd")
+[ ${#missing[@]} -eq 0 ] ||
+  fail "missing: ${missing[*]}; install them with: apt-get install cups cups-bsd printer-driver-cups-pdf poppler-utils"
+for program in "$game/launcher" "$game/gapz" "$game/zub-print" "$page_check"; do
+  [ -x "$program" ] || fail "$program is not built (run scripts/test first)"
+done
+[ "$(id -u)" = 0 ] || skip "cupsd cannot be started here: it must run as root to run the CUPS-PDF backend"
+
+work=$(mktemp -d /tmp/zub-cups-XXXXXX)
+cupsd_pid=
+made=()
+cleanup() {
+  if [ -n "$cupsd_pid" ]; then
+    kill "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+  for f in "${made[@]}"; do rm -f "$f"; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- A cupsd of our own -----------------------------------------------------
+start_cupsd() {
+  mkdir -p "$work"/{spool,tmp,state,cache,log,ppd,ssl}
+  # Filters run as the user lp and write their temporary files here.
+  chgrp lp "$work/tmp" && chmod 1770 "$work/tmp"
+  cat >"$work/cupsd.conf" <<EOF
+Listen $work/cups.sock
+LogLevel info
+WebInterface No
+Browsing No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+EOF
+  cat >"$work/cups-files.conf" <<EOF
+ServerRoot $work
+RequestRoot $work/spool
+TempDir $work/tmp
+StateDir $work/state
+CacheDir $work/cache
+ErrorLog $work/log/error_log
+AccessLog $work/log/access_log
+PageLog $work/log/page_log
+Printcap $work/printcap
+ServerKeychain $work/ssl
+CreateSelfSignedCerts no
+DataDir /usr/share/cups
+ServerBin /usr/lib/cups
+SystemGroup root
+EOF
+  cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
+  cupsd_pid=$!
+  export CUPS_SERVER=$work/cups.sock
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$cupsd_pid" 2>/dev/null; then
+      wait "$cupsd_pid" 2>/dev/null || true
+      cupsd_pid=
+      skip "cupsd could not be started: $(tail -n 3 "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null | tr '\n' ' ')"
+    fi
+    lpstat -r >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  skip "cupsd did not answer within 15 s: $(tail -n 3 "$work/log/error_log" 2>/dev/null | tr '\n' ' ')"
+}
+
+add_pdf_queue() {
+  lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" 2>"$work/lpadmin.err" ||
+    fail "cannot add the CUPS-PDF queue: $(cat "$work/lpadmin.err")"
+}
+
+# wait_for_pdf TITLE JOB: sets $pdf to the file CUPS-PDF writes for the job,
+# named after the job's title, in the PDF folder of the user who sent it.
+wait_for_pdf() {
+  local stem=${1// /_} job=$2 folder found
+  folder=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
+  for _ in $(seq 1 600); do
+    found=$(find "$folder" -maxdepth 1 -name "${stem}*job_${job}.pdf" 2>/dev/null | head -n 1)
+    if [ -n "$found" ] && [ -s "$found" ]; then
+      made+=("$found")
+      # CUPS-PDF writes the file, then the job completes.
+      for _ in $(seq 1 100); do
+        lpstat -W completed -o "$queue" 2>/dev/null | grep -q "^$queue-$job " && break
+        sleep 0.1
+      done
+      pdf=$found
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no PDF from CUPS-PDF for job $job within 60 s in $folder; the print service said: $(grep "Job $job" "$work/log/error_log" | tail -n 5)"
+}
+
+# ---- The certificate, as a visit prints it ----------------------------------
+make_certificate_job() {
+  mkdir -p "$work/game"
+  cp "$game"/launcher "$game"/gapz "$game"/*.cpr "$work/game/"
+  # A last name of this run's own, so that its PDF is told from others.
+  last=Lee$(printf '%s' "$$" | tr 0-9 a-j | cut -c1-6)
+  printf 'ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y y x <Down><Down><Down><Down><Enter> x' \
+    "$last" >"$work/keys.txt"
+  local status=0
+  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$work/keys.txt" ZUB_PRINTER="$work/job.prn" ./launcher \
+    >"$work/visit.log" 2>&1) || status=$?
+  [ "$status" = 8 ] || fail "the visit ended with status $status (8 expected): $(tail -n 3 "$work/visit.log")"
+  [ -s "$work/job.prn" ] || fail "the visit printed nothing"
+  child="Ann ${last^}"
+}
+
+# print_and_check PAPER SIZE: sends the certificate on that paper and checks
+# the PDF that comes out of the queue.
+print_and_check() {
+  local paper=$1 size=$2 title out job
+  title="Zub certificate for $child"
+  out=$("$game/zub-print" --paper "$paper" --cups="$queue" --title "$title" "$work/job.prn" "$work/cert-$paper.pdf") ||
+    fail "zub-print could not print on $paper"
+  job=$(sed -n 's/.* as job \([0-9]*\) .*/\1/p' <<<"$out")
+  [ -n "$job" ] || fail "zub-print said: $out"
+  wait_for_pdf "$title" "$job"
+  pdfinfo "$pdf" >"$work/info.txt"
+  grep -q "^Pages: *1$" "$work/info.txt" || fail "CUPS-PDF wrote more than one page: $(cat "$work/info.txt")"
+  grep -q "^Page size: *$size " "$work/info.txt" ||
+    fail "the page from CUPS-PDF is not $paper ($size pt): $(grep 'Page size' "$work/info.txt")"
+  pdftoppm -r 300 -png -singlefile "$pdf" "$work/page-$paper"
+  "$page_check" "$work/job.prn" "$work/page-$paper.png" 300 0.04 >"$work/check.txt" ||
+    fail "on $paper: $(cat "$work/check.txt")"
+  say "$paper: job $job through $queue: $(cat "$work/check.txt")"
+}
+
+# expect_refusal WHAT MESSAGE ARGS...: zub-print fails with the message.
+expect_refusal() {
+  local what=$1 message=$2 status=0
+  shift 2
+  "$game/zub-print" "$@" "$work/job.prn" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  [ "$status" = 1 ] || fail "$what: zub-print ended with status $status, 1 expected"
+  grep -qF "$message" "$work/err.txt" || fail "$what: zub-print said \"$(cat "$work/err.txt")\""
+  say "$what: $(cat "$work/err.txt")"
+}
+
+start_cupsd
+say "cupsd (pid $cupsd_pid) answers at $CUPS_SERVER"
+add_pdf_queue
+make_certificate_job
+print_and_check a4 "595 x 842"
+print_and_check letter "612 x 792"
+
+expect_refusal "a missing queue" "zub-print: not printed: there is no printer queue named NoSuchQueue" \
+  --cups=NoSuchQueue
+cupsreject "$queue"
+expect_refusal "a queue that refuses jobs" "zub-print: not printed: the printer $queue refused the job" \
+  --cups="$queue"
+cupsaccept "$queue"
+CUPS_SERVER=$work/nothing.sock expect_refusal "no print service" \
+  "zub-print: not printed: cannot reach the print service (CUPS) at $work/nothing.sock" --cups="$queue"
+
+say "passed"
