@@ -4,7 +4,10 @@
 // program end.
 #include "zub/platform/pc.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -30,6 +33,9 @@ namespace {
 // options, its state is taken over by the units.
 std::optional<Session> inherited_session(Options& options) {
   if (!options.session_fd) return std::nullopt;
+  // Kept for giving the session back, not handed on to a program this one
+  // starts (which gets a session of its own).
+  ::fcntl(*options.session_fd, F_SETFD, FD_CLOEXEC);
   Session session = Session::read(*options.session_fd);
   session.settings.apply_to(options);
   return session;
