@@ -25,6 +25,41 @@ std::optional<Paper> parse_paper(std::string_view text) {
   return std::nullopt;
 }
 
+std::string_view turn_name(Turn turn) {
+  switch (turn) {
+    case Turn::left:
+      return "left";
+    case Turn::right:
+      return "right";
+    case Turn::none:
+      break;
+  }
+  return "none";
+}
+
+std::optional<Turn> parse_turn(std::string_view text) {
+  for (const Turn t : {Turn::none, Turn::left, Turn::right})
+    if (text == turn_name(t)) return t;
+  return std::nullopt;
+}
+
+PaperSize turned(PaperSize sheet, Turn turn) {
+  if (turn == Turn::none) return sheet;
+  return {sheet.height_in, sheet.width_in};
+}
+
+PointIn turned(PointIn p, PaperSize sheet, Turn turn) {
+  switch (turn) {
+    case Turn::left:  // the right edge comes to the top
+      return {p.y, sheet.width_in - p.x};
+    case Turn::right:  // the left edge comes to the top
+      return {sheet.height_in - p.y, p.x};
+    case Turn::none:
+      break;
+  }
+  return p;
+}
+
 Paper paper_from_millimetres(int width_mm, int height_mm) {
   return width_mm == 216 && height_mm == 279 ? Paper::letter : Paper::a4;
 }

@@ -12,8 +12,8 @@ void Printer::feed(std::span<const std::uint8_t> bytes) { interpreter_.feed(byte
 
 void Printer::page_done(Page&& page) {
   if (!pdf_) pdf_ = std::make_unique<PdfDocument>();
-  pdf_->add_page(page);
-  if (settings_.png) png_pages_.push_back(render_png(page, settings_.png_dots_per_inch));
+  pdf_->add_page(page, settings_.turn);
+  if (settings_.png) png_pages_.push_back(render_png(page, settings_.png_dots_per_inch, settings_.turn));
 }
 
 FinishedJob Printer::end_job() {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -122,10 +123,13 @@ class DotStamper {
       }
   }
 
-  void stamp(const Page& page, unsigned char* data, int width, int height, int stride) const {
+  void stamp(const Page& page, Turn turn, unsigned char* data, int width, int height, int stride) const {
+    const PaperSize sheet = paper_size(page.paper());
     page.for_each_dot([&](int x, int y) {
-      const double cx = x * dpi_ / kAcrossPerInch;
-      const double cy = y * dpi_ / kDownPerInch;
+      const PointIn at = turned(PointIn{static_cast<double>(x) / kAcrossPerInch, static_cast<double>(y) / kDownPerInch},
+                                sheet, turn);
+      const double cx = at.x * dpi_;
+      const double cy = at.y * dpi_;
       const int ix = static_cast<int>(std::floor(cx));
       const int iy = static_cast<int>(std::floor(cy));
       const int px = std::min(kPhases - 1, static_cast<int>((cx - ix) * kPhases));
@@ -158,6 +162,23 @@ class DotStamper {
 
 double points(double inches) { return inches * kPointsPerInch; }
 
+// Turns the drawing of a sheet (in points, from its top left corner) as the
+// sheet is turned to be looked at; `sheet` is its size unturned.
+void turn_drawing(cairo_t* cr, PaperSize sheet, Turn turn) {
+  switch (turn) {
+    case Turn::left:  // (x, y) -> (y, width - x)
+      cairo_translate(cr, 0, points(sheet.width_in));
+      cairo_rotate(cr, -std::numbers::pi / 2);
+      break;
+    case Turn::right:  // (x, y) -> (height - y, x)
+      cairo_translate(cr, points(sheet.height_in), 0);
+      cairo_rotate(cr, std::numbers::pi / 2);
+      break;
+    case Turn::none:
+      break;
+  }
+}
+
 }  // namespace
 
 struct PdfDocument::Cairo {
@@ -174,11 +195,13 @@ PdfDocument::PdfDocument() : cairo_(std::make_unique<Cairo>()) {
 
 PdfDocument::~PdfDocument() = default;
 
-void PdfDocument::add_page(const Page& page) {
+void PdfDocument::add_page(const Page& page, Turn turn) {
   if (!cairo_->surface) throw std::logic_error("page added to a finished PDF document");
-  const PaperSize size = paper_size(page.paper());
+  const PaperSize sheet = paper_size(page.paper());
+  const PaperSize size = turned(sheet, turn);
   cairo_pdf_surface_set_size(cairo_->surface.get(), points(size.width_in), points(size.height_in));
   Context cr(cairo_create(cairo_->surface.get()));
+  turn_drawing(cr.get(), sheet, turn);
   draw_dots(cr.get(), page);
   draw_text(cr.get(), page);
   cairo_show_page(cr.get());
@@ -195,14 +218,14 @@ std::vector<std::uint8_t> PdfDocument::finish() {
   return std::move(bytes_);
 }
 
-PixelSize png_size(Paper paper, double dots_per_inch) {
-  const PaperSize size = paper_size(paper);
+PixelSize png_size(Paper paper, double dots_per_inch, Turn turn) {
+  const PaperSize size = turned(paper_size(paper), turn);
   return {static_cast<int>(std::lround(size.width_in * dots_per_inch)),
           static_cast<int>(std::lround(size.height_in * dots_per_inch))};
 }
 
-std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch) {
-  const PixelSize pixels = png_size(page.paper(), dots_per_inch);
+std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Turn turn) {
+  const PixelSize pixels = png_size(page.paper(), dots_per_inch, turn);
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height));
   check(cairo_surface_status(surface.get()), "make a picture of the page");
   {
@@ -213,12 +236,13 @@ std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch) {
   }
   cairo_surface_flush(surface.get());
   DotStamper(dots_per_inch)
-      .stamp(page, cairo_image_surface_get_data(surface.get()), pixels.width, pixels.height,
+      .stamp(page, turn, cairo_image_surface_get_data(surface.get()), pixels.width, pixels.height,
              cairo_image_surface_get_stride(surface.get()));
   cairo_surface_mark_dirty(surface.get());
   {
     Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), dots_per_inch / kPointsPerInch, dots_per_inch / kPointsPerInch);
+    turn_drawing(cr.get(), paper_size(page.paper()), turn);
     draw_text(cr.get(), page);
     check(cairo_status(cr.get()), "draw the page");
   }

@@ -1,7 +1,8 @@
-// printer_page_check JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]
+// printer_page_check [--turn left|right] JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]
 //
 // Says whether the page picture (from any renderer: ours, or a print queue's
-// PDF turned into PNG) shows the dots of the printer job at their places.
+// PDF turned into PNG) shows the dots of the printer job at their places;
+// with --turn, on a picture of the sheet turned so.
 // Exit status 0 when it does, 1 when it does not, 2 on bad arguments.
 #include <fstream>
 #include <iostream>
@@ -13,8 +14,19 @@
 
 int main(int argc, char** argv) {
   using namespace zub::printer::testing;
+  zub::printer::Turn turn = zub::printer::Turn::none;
+  if (argc > 2 && std::string(argv[1]) == "--turn") {
+    const auto t = zub::printer::parse_turn(argv[2]);
+    if (!t) {
+      std::cerr << "printer_page_check: --turn is left, right or none\n";
+      return 2;
+    }
+    turn = *t;
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 4 || argc > 5) {
-    std::cerr << "usage: printer_page_check JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]\n";
+    std::cerr << "usage: printer_page_check [--turn left|right] JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -35,7 +47,7 @@ int main(int argc, char** argv) {
   }
   const double dpi = std::stod(argv[3]);
   const double shift = argc == 5 ? std::stod(argv[4]) : 0.05;
-  const PrintoutCheck check = check_printout(*dots, *page, dpi, shift);
+  const PrintoutCheck check = check_printout(*dots, *page, dpi, shift, turn);
   std::cout << (check.ok ? "printout matches: " : "printout DOES NOT match: ") << check.summary << "\n";
   return check.ok ? 0 : 1;
 }

@@ -136,5 +136,58 @@ TEST(Render, PdfDocumentShowsTheSameDots) {
   }
 }
 
+// A sheet turned to be looked at: the picture and the PDF page are the
+// sheet turned a quarter turn, every dot where the turn brings it.
+TEST(Render, TurnedSheets) {
+  // Dots 1 inch from the left and 2 inches down, and 3 inches from the left
+  // and 1 inch down, on A4 (8.27 x 11.69 inches).
+  Page page(Paper::a4);
+  page.add_dot(720, 432);
+  page.add_dot(2160, 216);
+  struct Case {
+    Turn turn;
+    int width, height;  // at 300 dots an inch
+    std::vector<std::pair<double, double>> dots;  // inches from the top left corner, as seen
+  };
+  const double w = 210.0 / 25.4;
+  const double h = 297.0 / 25.4;
+  const Case cases[] = {
+      {Turn::none, 2480, 3508, {{1, 2}, {3, 1}}},
+      {Turn::left, 3508, 2480, {{2, w - 1}, {1, w - 3}}},  // the right edge at the top
+      {Turn::right, 3508, 2480, {{h - 2, 1}, {h - 1, 3}}},  // the left edge at the top
+  };
+  const bool poppler = std::system("command -v pdftoppm >/dev/null 2>&1") == 0;
+  for (const Case& c : cases) {
+    const std::optional<GreyImage> image = testing::decode_png(render_png(page, 300, c.turn));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, c.width) << turn_name(c.turn);
+    EXPECT_EQ(image->height, c.height) << turn_name(c.turn);
+    std::size_t ink = 0;
+    for (std::uint8_t p : image->pixels) ink += p < 128;
+    EXPECT_LE(ink, 2u * 20) << "two dots and nothing else";
+    for (const auto& [x, y] : c.dots)
+      EXPECT_TRUE(image->inked(static_cast<int>(x * 300), static_cast<int>(y * 300)))
+          << turn_name(c.turn) << " " << x << ", " << y;
+
+    if (!poppler) continue;
+    PdfDocument pdf;
+    pdf.add_page(page, c.turn);
+    const std::vector<std::uint8_t> bytes = pdf.finish();
+    test_support::TempDir dir;
+    std::ofstream(dir.path() / "page.pdf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string command = "pdftoppm -r 300 -png -singlefile '" + (dir.path() / "page.pdf").string() + "' '" +
+                                (dir.path() / "page").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::optional<GreyImage> shown = testing::read_png(dir.path() / "page.png");
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NEAR(shown->width, c.width, 1) << turn_name(c.turn);
+    EXPECT_NEAR(shown->height, c.height, 1) << turn_name(c.turn);
+    for (const auto& [x, y] : c.dots)
+      EXPECT_TRUE(shown->inked(static_cast<int>(x * 300), static_cast<int>(y * 300)))
+          << "PDF " << turn_name(c.turn) << " " << x << ", " << y;
+  }
+}
+
 }  // namespace
 }  // namespace zub::printer

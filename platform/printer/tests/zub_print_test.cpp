@@ -52,6 +52,7 @@ TEST(ZubPrint, BadCommandLines) {
       {"--png job.prn out.pdf", "zub-print: --png and an output name ending in .pdf do not go together"},
       {"--cups= job.prn", "zub-print: --cups= wants a queue name"},
       {"--paper", "zub-print: --paper wants a value"},
+      {"--turn up job.prn out.pdf", "zub-print: --turn is left, right or none, not \"up\""},
   };
   for (const Case& c : cases) {
     const Outcome run = zub_print(dir, c.arguments);
@@ -87,6 +88,13 @@ TEST(ZubPrint, WritesPdfAndPictures) {
   }
   EXPECT_EQ(zub_print(dir, "--png job.prn picture").status, 0);
   EXPECT_TRUE(dir.exists("picture"));
+
+  // Turned a quarter turn: landscape pictures.
+  EXPECT_EQ(zub_print(dir, "--paper a4 --dpi 50 --turn left job.prn turned.png").status, 0);
+  const auto turned = zub::printer::testing::read_png(dir.path() / "turned.png");
+  ASSERT_TRUE(turned.has_value());
+  EXPECT_EQ(turned->width, 585);
+  EXPECT_EQ(turned->height, 413);
 }
 
 TEST(ZubPrint, InputsThatDoNotPrint) {

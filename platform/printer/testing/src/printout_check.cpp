@@ -50,19 +50,23 @@ std::optional<BandJobDots> decode_band_job(std::span<const std::uint8_t> job) {
 }
 
 PrintoutCheck check_printout(const BandJobDots& dots, const GreyImage& page, double dots_per_inch,
-                             double max_shift_in) {
+                             double max_shift_in, Turn turn) {
   PrintoutCheck check;
   if (dots.struck.empty()) {
     check.summary = "the job strikes no dot";
     return check;
   }
+  // The sheet's own size, from the picture of it (turned or not).
+  const PaperSize seen{page.width / dots_per_inch, page.height / dots_per_inch};
+  const PaperSize sheet = turned(seen, turn);
   const auto fraction_inked = [&](const std::vector<std::pair<double, double>>& centres, int dx, int dy,
                                   std::size_t stride) {
     std::size_t inked = 0;
     std::size_t looked = 0;
     for (std::size_t k = 0; k < centres.size(); k += stride, ++looked) {
-      const int px = static_cast<int>(std::floor(centres[k].first * dots_per_inch)) + dx;
-      const int py = static_cast<int>(std::floor(centres[k].second * dots_per_inch)) + dy;
+      const PointIn at = turned(PointIn{centres[k].first, centres[k].second}, sheet, turn);
+      const int px = static_cast<int>(std::floor(at.x * dots_per_inch)) + dx;
+      const int py = static_cast<int>(std::floor(at.y * dots_per_inch)) + dy;
       if (page.inked(px, py)) ++inked;
     }
     return looked == 0 ? 0.0 : static_cast<double>(inked) / static_cast<double>(looked);

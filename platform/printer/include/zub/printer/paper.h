@@ -25,4 +25,24 @@ Paper paper_from_millimetres(int width_mm, int height_mm);
 // resolves them); A4 when no locale is set or it cannot be loaded.
 Paper default_paper();
 
+// How a sheet is turned to be looked at.  A printout that lies sideways on
+// the sheet reads upright once the sheet is given a quarter turn to the left
+// (anticlockwise) or to the right; its page is then shown turned so, as a
+// landscape page, every dot keeping its size and its place on the sheet.
+enum class Turn { none, left, right };
+
+// "none", "left" or "right".
+std::string_view turn_name(Turn turn);
+std::optional<Turn> parse_turn(std::string_view text);
+
+// The size of the sheet as it is seen turned.
+PaperSize turned(PaperSize sheet, Turn turn);
+// Where a point of the sheet (inches from its top left corner) is seen once
+// the sheet is turned (inches from the top left corner of the turned sheet).
+struct PointIn {
+  double x;
+  double y;
+};
+PointIn turned(PointIn on_sheet, PaperSize sheet, Turn turn);
+
 }  // namespace zub::printer

@@ -25,6 +25,9 @@ struct PrinterSettings {
   // Also a PNG picture of each page, at this resolution.
   bool png = false;
   double png_dots_per_inch = 150.0;
+  // How the sheets are turned to be looked at: a printout printed sideways
+  // down the sheet gives pages that read upright (the PDF's and the PNG's).
+  Turn turn = Turn::none;
 };
 
 struct FinishedJob {

@@ -1,6 +1,8 @@
 // Pages drawn as the paper would show them, through cairo: a PDF with every
 // dot a round vector dot of the pin's size, and PNG pictures of single pages.
 // Characters are drawn in the system's monospaced font, one per cell.
+// A page may be drawn turned (paper.h): a sheet on which the printout lies
+// sideways then comes out as a landscape page that reads upright.
 //
 // Failures of cairo (in practice only running out of memory) are thrown as
 // std::runtime_error.
@@ -24,7 +26,8 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  void add_page(const Page& page);
+  // The page as the sheet looks turned so (landscape when turned).
+  void add_page(const Page& page, Turn turn = Turn::none);
   int page_count() const { return pages_; }
   // Ends the document and gives its bytes; no page may be added afterwards.
   std::vector<std::uint8_t> finish();
@@ -36,14 +39,15 @@ class PdfDocument {
   int pages_ = 0;
 };
 
-// The page as a PNG picture at the given resolution: black on white.
-std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch);
+// The page as a PNG picture at the given resolution: black on white, the
+// sheet turned as asked.
+std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Turn turn = Turn::none);
 
 // The size of a page's PNG picture in pixels at that resolution.
 struct PixelSize {
   int width;
   int height;
 };
-PixelSize png_size(Paper paper, double dots_per_inch);
+PixelSize png_size(Paper paper, double dots_per_inch, Turn turn = Turn::none);
 
 }  // namespace zub::printer

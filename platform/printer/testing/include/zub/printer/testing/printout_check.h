@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "zub/printer/paper.h"
 #include "zub/printer/testing/golden_page.h"
 
 namespace zub::printer::testing {
@@ -38,8 +39,10 @@ struct PrintoutCheck {
 
 // The page picture at `dots_per_inch` (300 or more, so that neighbouring pins
 // are told apart) against the job's dots; a shift of up to max_shift_in in
-// either direction is looked for and allowed.
+// either direction is looked for and allowed.  With a turn, the picture
+// shows the sheet turned so (a landscape picture of a portrait sheet), and
+// the dots are looked for where the turn brings them.
 PrintoutCheck check_printout(const BandJobDots& dots, const GreyImage& page, double dots_per_inch,
-                             double max_shift_in);
+                             double max_shift_in, Turn turn = Turn::none);
 
 }  // namespace zub::printer::testing
