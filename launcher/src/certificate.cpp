@@ -1,9 +1,11 @@
 // The certificate after every activity: a short animation on the menu
 // picture, then the child's name, the activity's title and the two results;
 // in text mode the offer of a printout on an Epson-compatible printer.
+#include <chrono>
 #include <cstdio>
 
 #include "zub/launcher/launcher.h"
+#include "zub/report/records.h"
 
 namespace zub::launcher {
 
@@ -29,6 +31,30 @@ constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 }  // namespace
+
+std::string printout_message(const platform::PrintOutcome& outcome) {
+  using Result = platform::PrintOutcome::Result;
+  switch (outcome.result) {
+    case Result::saved:
+      return "Your certificate is in " + outcome.file.string();
+    case Result::sent:
+      if (outcome.destination == platform::PrinterDestination::Kind::cups)
+        return "Sent to the printer " + outcome.printer;
+      return outcome.to_device ? "Sent to the printer at " + outcome.file.string()
+                               : "Printed to the file " + outcome.file.string();
+    case Result::failed: {
+      std::string text = "Your certificate could not be printed: " + outcome.error;
+      if (outcome.destination != platform::PrinterDestination::Kind::raw && !outcome.file.empty()) {
+        if (!text.ends_with('?') && !text.ends_with('.')) text += '.';
+        text += " It is kept in " + outcome.file.string();
+      }
+      return text;
+    }
+    case Result::nothing:
+      break;
+  }
+  return "Nothing was printed.";
+}
 
 void Launcher::CENTER_TITLE(std::string_view title, bool exclusive_or) {
   const auto x = static_cast<std::int16_t>(160 - static_cast<int>(title.size()) * 4);
@@ -106,7 +132,9 @@ void Launcher::CERTIFICATE() {
   lib_.load_picture_file("zub_cert.cpr", p2);
   lib_.SHOW_PICTURE(p2);
   draw_certificate_text(player, true);
-  draw_results(READ_IN_DAT(), true);
+  const Results results = READ_IN_DAT();
+  RECORD_RESULTS(player, results);
+  draw_results(results, true);
   wait_key();
   release(shapes);
   // The offer of a printout, in text mode.
@@ -138,7 +166,32 @@ void Launcher::PRINTOUT(int activity) {
   draw_certificate_text(PlayerData{first_name_, last_name_, activity}, false);
   draw_results(READ_IN_DAT(), false);
   PRINT_SCREEN(pc_.display(), 0, 79);
+  // The printout is complete.  On the sheet the certificate lies sideways
+  // (the screen turned a quarter turn clockwise): a quarter turn to the
+  // left makes it read upright.
+  const platform::PrintOutcome outcome =
+      pc_.printer_end_job({report::dos_text_to_utf8(first_name_ + " " + last_name_), printer::Turn::left});
   lib_.SET_VIDEO_MODE(3);
+  print(printout_message(outcome));
+  wait_key();
+}
+
+void Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) {
+  // Numbers no activity gives (more right than typed, or below 0) are no
+  // results to keep.
+  if (results.right < 0 || results.typed < results.right) return;
+  const bool titled = player.activity >= 0 && player.activity < static_cast<int>(kActivityTitles.size());
+  const report::Record record{
+      report::local_date_time(std::chrono::system_clock::now()),
+      report::dos_text_to_utf8(player.first_name),
+      report::dos_text_to_utf8(player.last_name),
+      titled ? std::string(kActivityTitles[static_cast<std::size_t>(player.activity)])
+             : "activity " + std::to_string(player.activity),
+      results.right,
+      results.typed,
+  };
+  if (const auto error = report::append_record(pc_.data_folder() / report::kRecordsFileName, record))
+    pc_.report(*error);
 }
 
 void Launcher::PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last) {

@@ -1,4 +1,6 @@
 // The certificate, the questions around the printout, and the printer bytes.
+#include <algorithm>
+
 #include "harness.h"
 
 namespace zub::launcher::testing {
@@ -64,7 +66,7 @@ Bytes screen_from_printout(const std::string& out, const picture::RowOffsetTable
 }
 
 TEST(Certificate, AnswersYesYesPrintTheCertificateForPrinting) {
-  LauncherRun run("x y Y x", true);
+  LauncherRun run("x y Y x x", true);
   run.prepare_scenes();
   run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
   run.dir.write("in.dat", " 7 \r\n 12 \r\n");
@@ -75,6 +77,14 @@ TEST(Certificate, AnswersYesYesPrintTheCertificateForPrinting) {
       << text;
   EXPECT_NE(text.find("When Printer is Ready <type a key>."), std::string::npos) << text;
   EXPECT_EQ(text.find("Sorry"), std::string::npos);
+  // Where the printout went, on a screen of its own, until a key.
+  const std::string said = "Printed to the file " + (run.dir.path() / "zub-printer.prn").string();
+  ASSERT_NE(text.find(said), std::string::npos) << text;
+  const auto message = std::find_if(run.host->shots.begin(), run.host->shots.end(), [&](const Shot& shot) {
+    return shot.mode == 3 && text_screen(shot.memory).find(said) != std::string::npos;
+  });
+  ASSERT_NE(message, run.host->shots.end());
+  EXPECT_EQ(text_screen(message->memory).rfind(said, 0), 0u) << "the line starts the screen";
 
   Bytes expected = expected_screen(run.dir.path(), "zub_cpt.cpr",
                                    {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}},
@@ -130,6 +140,7 @@ TEST(PrintScreen, BytesOfEachColumn) {
   source[8000] = 0x55;
   source[16383] = 0x55;
   run.launcher->PRINT_SCREEN(source, 0, 3);
+  run.pc->printer_end_job({});
 
   Bytes expected{0x1B, 0x33, 0x18};
   expected.insert(expected.end(), {0x0D, 0x0A});  // column 0

@@ -34,11 +34,14 @@ void RecordingHost::poll_input(platform::Pc& pc) {
                        scene ? scene() : std::string()});
 }
 
-LauncherRun::LauncherRun(const std::string& keys, bool record_screens, bool echo_console) {
+LauncherRun::LauncherRun(const std::string& keys, bool record_screens, bool echo_console,
+                         std::optional<platform::PrinterDestination> printer) {
   platform::Options options = platform::Options::headless_virtual();
   options.echo_console = echo_console;
   options.directory = dir.path();
   options.key_script = keys;
+  // The printer bytes as they are sent, for the tests that look at them.
+  options.printer = printer.value_or(platform::PrinterDestination::raw("zub-printer.prn"));
   auto recording = std::make_unique<RecordingHost>();
   recording->record_screens = record_screens;
   host = recording.get();

@@ -52,7 +52,10 @@ class RecordingHost : public platform::Host {
 // A launcher on a headless virtual PC in a GameDir, with a key script.
 class LauncherRun {
  public:
-  explicit LauncherRun(const std::string& keys = "", bool record_screens = false, bool echo_console = false);
+  // Printouts go to zub-printer.prn as printer bytes unless another
+  // destination is given.
+  explicit LauncherRun(const std::string& keys = "", bool record_screens = false, bool echo_console = false,
+                       std::optional<platform::PrinterDestination> printer = std::nullopt);
 
   // The whole program from START_UP; the exit status.
   int visit();

@@ -13,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The bytes PRINTOUT sends for Ann Lee, Gapzo, 7 of 12.
 Bytes certificate_job() {
-  LauncherRun run("x y Y x");
+  LauncherRun run("x y Y x x");
   run.prepare_scenes();
   run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
   run.dir.write("in.dat", " 7 \r\n 12 \r\n");
@@ -30,15 +30,20 @@ TEST(Printout, CertificateOnPaper) {
   for (const printer::Paper paper : {printer::Paper::a4, printer::Paper::letter}) {
     // One page, every dot at its place: the screen turned a quarter turn
     // clockwise, screen column 0 the top line, the bottom screen row at the
-    // left margin.
-    const printer::FinishedJob page = printer::render_job(job, {paper, 100, true, 300});
-    EXPECT_EQ(page.pages(), 1);
-    EXPECT_TRUE(page.warnings().empty());
-    ASSERT_EQ(page.png_pages.size(), 1u);
-    const std::optional<printer::testing::GreyImage> picture = printer::testing::decode_png(page.png_pages[0]);
-    ASSERT_TRUE(picture.has_value());
-    const printer::testing::PrintoutCheck check = printer::testing::check_printout(*dots, *picture, 300, 0.0);
-    EXPECT_TRUE(check.ok) << check.summary;
+    // left margin; and the sheet turned a quarter turn to the left to read
+    // it, a landscape page.
+    for (const printer::Turn turn : {printer::Turn::none, printer::Turn::left}) {
+      const printer::FinishedJob page = printer::render_job(job, {paper, 100, true, 300, turn});
+      EXPECT_EQ(page.pages(), 1);
+      EXPECT_TRUE(page.warnings().empty());
+      ASSERT_EQ(page.png_pages.size(), 1u);
+      const std::optional<printer::testing::GreyImage> picture = printer::testing::decode_png(page.png_pages[0]);
+      ASSERT_TRUE(picture.has_value());
+      EXPECT_EQ(picture->width > picture->height, turn == printer::Turn::left);
+      const printer::testing::PrintoutCheck check =
+          printer::testing::check_printout(*dots, *picture, 300, 0.0, turn);
+      EXPECT_TRUE(check.ok) << check.summary;
+    }
 
     // Its size: 200 screen rows of two 1/60-inch dot columns across, 80
     // lines of 24/216 inch down; the certificate's art comes close to every
@@ -64,8 +69,9 @@ TEST(Printout, CertificateOnPaper) {
     EXPECT_GT(height_in, 8.6) << "inches";
   }
 
-  // The page as a person looked at it.
-  const printer::FinishedJob a4 = printer::render_job(job, {printer::Paper::a4, 100, true, 100});
+  // The page as a person looked at it: the certificate upright.
+  const printer::FinishedJob a4 =
+      printer::render_job(job, {printer::Paper::a4, 100, true, 100, printer::Turn::left});
   ASSERT_EQ(a4.png_pages.size(), 1u);
   EXPECT_TRUE(printer::testing::matches_golden_page(a4.png_pages[0], ZUB_PRINTOUT_GOLDEN_DIR, "certificate_page_a4"));
 }

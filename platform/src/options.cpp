@@ -29,6 +29,33 @@ std::uint32_t parse_time_of_day(const std::string& text) {
 
 }  // namespace
 
+std::string PrinterDestination::text() const {
+  switch (kind) {
+    case Kind::cups:
+      return queue.empty() ? "cups" : "cups:" + queue;
+    case Kind::raw:
+      return "raw:" + file.string();
+    case Kind::pdf:
+      break;
+  }
+  return "pdf";
+}
+
+PrinterDestination parse_printer_destination(std::string_view text) {
+  if (text == "pdf") return PrinterDestination::pdf();
+  if (text == "cups") return PrinterDestination::cups();
+  if (text.starts_with("cups:")) {
+    if (text.size() == 5) throw std::runtime_error("ZUB_PRINTER=cups: wants the name of a printer queue after the colon");
+    return PrinterDestination::cups(std::string(text.substr(5)));
+  }
+  if (text.starts_with("raw:")) {
+    if (text.size() == 4) throw std::runtime_error("ZUB_PRINTER=raw: wants a file or device after the colon");
+    return PrinterDestination::raw(std::string(text.substr(4)));
+  }
+  if (text.empty()) throw std::runtime_error("ZUB_PRINTER is empty: give pdf, cups, cups:QUEUE or raw:FILE");
+  return PrinterDestination::raw(std::string(text));
+}
+
 Options options_from_environment() {
   Options o;
   o.echo_console = true;
@@ -66,7 +93,13 @@ Options options_from_environment() {
   }
   if (auto d = env("ZUB_CAPTURE")) o.capture_dir = *d;
   if (auto a = env("ZUB_AUDIO_OUT")) o.audio_out = *a;
-  if (auto p = env("ZUB_PRINTER")) o.printer = *p;
+  if (auto p = env("ZUB_PRINTER")) o.printer = parse_printer_destination(*p);
+  o.paper = printer::default_paper();
+  if (auto p = env("ZUB_PAPER")) {
+    const std::optional<printer::Paper> paper = printer::parse_paper(*p);
+    if (!paper) throw std::runtime_error("ZUB_PAPER must be \"a4\" or \"letter\", not \"" + *p + "\"");
+    o.paper = *paper;
+  }
   return o;
 }
 

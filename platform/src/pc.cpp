@@ -41,6 +41,14 @@ std::optional<Session> inherited_session(Options& options) {
   return session;
 }
 
+// The printer device's destination: a raw file named without a folder is
+// in the DOS current directory.
+PrinterDestination printer_destination(const Options& options) {
+  PrinterDestination d = options.printer;
+  if (d.kind == PrinterDestination::Kind::raw && d.file.is_relative()) d.file = options.directory / d.file;
+  return d;
+}
+
 // The back end the options ask for: a window where one can be opened, else
 // headless (then with the virtual clock, unless the clock was chosen).
 std::unique_ptr<Host> make_host(Options& options, const std::string& title, const std::string& handover) {
@@ -67,7 +75,7 @@ struct Pc::Impl {
         recorder(program_name, options.capture_dir),
         speaker(*host, recorder),
         directory(options.directory),
-        printer(program_name, options.printer.is_absolute() ? options.printer : options.directory / options.printer) {
+        printer(program_name, printer_destination(options), options.paper, options.directory) {
     if (inherited) {
       clock.continue_from(inherited->time);
       keyboard.continue_from(*inherited);
@@ -372,6 +380,11 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
 // Printer
 
 bool Pc::printer_write(std::span<const std::uint8_t> bytes) { return impl_->printer.write(bytes); }
+
+PrintOutcome Pc::printer_end_job(const PrintJob& job) { return impl_->printer.end_job(job); }
+
+// For now the DOS current directory, where the pictures are too.
+const std::filesystem::path& Pc::data_folder() const { return impl_->options.directory; }
 
 // ---------------------------------------------------------------------------
 // Messages

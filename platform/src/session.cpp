@@ -123,11 +123,14 @@ std::vector<Key> parse_keys(std::string_view text) {
 }  // namespace
 
 Session::Settings Session::Settings::of(const Options& o) {
+  PrinterDestination printer = o.printer;
+  if (printer.kind == PrinterDestination::Kind::raw)
+    printer.file = fs::absolute(printer.file.is_absolute() ? printer.file : o.directory / printer.file);
   return Settings{o.video,       o.clock,     o.echo_console,
                   o.key_script,  o.key_script_name,
                   o.capture_dir ? std::optional(fs::absolute(*o.capture_dir)) : std::nullopt,
                   o.audio_out ? std::optional(fs::absolute(*o.audio_out)) : std::nullopt,
-                  fs::absolute(o.printer.is_absolute() ? o.printer : o.directory / o.printer)};
+                  printer,       o.paper};
 }
 
 void Session::Settings::apply_to(Options& o) const {
@@ -140,6 +143,7 @@ void Session::Settings::apply_to(Options& o) const {
   o.capture_dir = capture_dir;
   o.audio_out = audio_out;
   o.printer = printer;
+  o.paper = paper;
 }
 
 bool Session::write(int fd) const {
@@ -151,7 +155,8 @@ bool Session::write(int fd) const {
   w.put("key_script_name", settings.key_script_name);
   if (settings.capture_dir) w.put("capture_dir", settings.capture_dir->string());
   if (settings.audio_out) w.put("audio_out", settings.audio_out->string());
-  w.put("printer", settings.printer.string());
+  w.put("printer", settings.printer.text());
+  w.put("paper", printer::paper_name(settings.paper));
   w.number("origin_ns", time.origin_ns);
   w.number("now_ns", time.now_ns);
   w.number("tod_base", time.tod_base);
@@ -187,7 +192,14 @@ Session Session::read(int fd) {
   s.settings.key_script_name = std::string(r.text("key_script_name"));
   if (const auto dir = r.find("capture_dir")) s.settings.capture_dir = fs::path(*dir);
   if (const auto wav = r.find("audio_out")) s.settings.audio_out = fs::path(*wav);
-  s.settings.printer = fs::path(r.text("printer"));
+  try {
+    s.settings.printer = parse_printer_destination(r.text("printer"));
+  } catch (const std::runtime_error& e) {
+    damaged(std::string("its printer: ") + e.what());
+  }
+  const std::optional<printer::Paper> paper = printer::parse_paper(r.text("paper"));
+  if (!paper) damaged("\"paper\" is neither a4 nor letter");
+  s.settings.paper = *paper;
   s.time.origin_ns = r.number<std::int64_t>("origin_ns");
   s.time.now_ns = r.number<std::uint64_t>("now_ns");
   s.time.tod_base = r.number<std::uint64_t>("tod_base");

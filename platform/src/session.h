@@ -36,7 +36,8 @@ struct Session {
     std::string key_script_name;
     std::optional<std::filesystem::path> capture_dir;  // absent once captures stopped
     std::optional<std::filesystem::path> audio_out;    // absent once the recording stopped
-    std::filesystem::path printer;
+    PrinterDestination printer;  // a raw file with its whole path
+    printer::Paper paper = printer::Paper::a4;
 
     static Settings of(const Options& options);
     void apply_to(Options& options) const;

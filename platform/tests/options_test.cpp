@@ -19,7 +19,7 @@ class Environment : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
-                          "ZUB_PRINTER", "ZUB_SESSION", "DISPLAY", "WAYLAND_DISPLAY"})
+                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SESSION", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
       ::unsetenv(v);
   }
   static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
@@ -56,13 +56,50 @@ TEST_F(Environment, SettingsAreTakenAsGiven) {
   EXPECT_EQ(o.start_seconds, 23u * 3600 + 59 * 60 + 30);
   EXPECT_EQ(o.capture_dir, "/tmp/shots");
   EXPECT_EQ(o.audio_out, "out.wav");
-  EXPECT_EQ(o.printer, "lpt.prn");
+  EXPECT_EQ(o.printer, PrinterDestination::raw("lpt.prn"));
+}
+
+TEST_F(Environment, PrinterDestinationsAndPaper) {
+  // Unset: a PDF file for each printout, on the locale's paper.
+  set("LC_ALL", "C");
+  Options o = options_from_environment();
+  EXPECT_EQ(o.printer, PrinterDestination::pdf());
+  EXPECT_EQ(o.paper, printer::Paper::a4);
+
+  struct Case {
+    std::string text;
+    PrinterDestination destination;
+    std::string text_back;
+  };
+  const Case cases[] = {
+      {"pdf", PrinterDestination::pdf(), "pdf"},
+      {"cups", PrinterDestination::cups(), "cups"},
+      {"cups:Office", PrinterDestination::cups("Office"), "cups:Office"},
+      {"cups:Office Upstairs", PrinterDestination::cups("Office Upstairs"), "cups:Office Upstairs"},
+      {"raw:/dev/usb/lp0", PrinterDestination::raw("/dev/usb/lp0"), "raw:/dev/usb/lp0"},
+      {"raw:cups", PrinterDestination::raw("cups"), "raw:cups"},
+      {"zub-printer.prn", PrinterDestination::raw("zub-printer.prn"), "raw:zub-printer.prn"},
+      {"/tmp/pdf", PrinterDestination::raw("/tmp/pdf"), "raw:/tmp/pdf"},
+  };
+  for (const Case& c : cases) {
+    set("ZUB_PRINTER", c.text);
+    o = options_from_environment();
+    EXPECT_EQ(o.printer, c.destination) << c.text;
+    EXPECT_EQ(o.printer.text(), c.text_back) << c.text;
+    EXPECT_EQ(parse_printer_destination(o.printer.text()), c.destination) << c.text;
+  }
+
+  set("ZUB_PAPER", "letter");
+  EXPECT_EQ(options_from_environment().paper, printer::Paper::letter);
+  set("ZUB_PAPER", "A4");
+  EXPECT_EQ(options_from_environment().paper, printer::Paper::a4);
 }
 
 TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
   const std::pair<const char*, const char*> bad[] = {
       {"ZUB_VIDEO", "fullscreen"}, {"ZUB_CLOCK", "fast"}, {"ZUB_TIME", "25:00"},
       {"ZUB_TIME", "9"},           {"ZUB_TIME", "09:00x"}, {"ZUB_KEYS", "/no/such/keys.txt"},
+      {"ZUB_PRINTER", "cups:"},    {"ZUB_PRINTER", "raw:"}, {"ZUB_PAPER", "b5"},
   };
   for (const auto& [name, value] : bad) {
     set(name, value);

@@ -1,5 +1,5 @@
 // The virtual PC as the programs use it: keyboard, console, teletype, timer,
-// files, printer, exit.
+// files, exit.  (The printer has its own tests.)
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -364,41 +364,6 @@ TEST(Files, ABreakBetweenDeletingAFileAndWritingItAnewWaitsForTheNewFile) {
     EXPECT_TRUE(f->close());
     EXPECT_EQ(dir.read("out.dat"), "Ann\r\nLee\r\n1\r\n");
     EXPECT_THROW(pc.idle(), ProgramExit) << "the break is taken at the next wait";
-  }
-}
-
-TEST(Printer, BytesGoToTheSinkUnchanged) {
-  TempDir dir;
-  Options o = Options::headless_virtual();
-  o.directory = dir.path();
-  o.printer = "prn.out";
-  Pc pc(o, "test");
-  const std::array<std::uint8_t, 6> bytes{0x1B, 0x33, 0x18, 0x0A, 0x0D, 0x1A};
-  pc.printer_write(bytes);
-  pc.printer_write(std::span<const std::uint8_t>(bytes).subspan(0, 2));
-  EXPECT_EQ(dir.read("prn.out"), std::string("\x1B\x33\x18\x0A\x0D\x1A\x1B\x33", 8));
-}
-
-TEST(Printer, BytesThatDoNotReachThePrinterAreAFailureThatIsSaid) {
-  TempDir dir;
-  const std::array<std::uint8_t, 3> bytes{0x1B, 0x33, 0x18};
-  struct Case {
-    std::filesystem::path printer;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"/dev/full", "test: cannot write to the printer file /dev/full: No space left on device\n"},
-      {dir.path() / "gone" / "prn.out",
-       "test: cannot open the printer file " + (dir.path() / "gone" / "prn.out").string() +
-           ": No such file or directory\n"},
-  };
-  for (const Case& c : cases) {
-    Options o = Options::headless_virtual();
-    o.printer = c.printer;
-    Pc pc(o, "test");
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(pc.printer_write(bytes)) << c.printer;
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
   }
 }
 

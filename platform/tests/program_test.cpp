@@ -112,6 +112,42 @@ TEST_F(ProgramStart, TheChildContinuesTheRecordingOfItsParent) {
   EXPECT_NEAR(frequency(w, spans[1].first, spans[1].second), 1193180.0 / 1809, 2.0);
 }
 
+TEST_F(ProgramStart, TheChildPrintsWhereItsParentPrints) {
+  fs::copy_file(ZUB_TEST_CHILD, dir.path() / "printing", fs::copy_options::overwrite_existing);
+  // The printer bytes to a file named without a folder: the parent's DOS
+  // folder.  The child's end ends its job.
+  options.printer = PrinterDestination::raw("lpt.prn");
+  options.paper = printer::Paper::letter;
+  {
+    Pc pc(options, "parent");
+    EXPECT_EQ(pc.run_program("printing.exe"), 5);
+  }
+  EXPECT_EQ(dir.read("child.out"), "raw:" + (dir.path() / "lpt.prn").string() + " letter");
+  EXPECT_EQ(dir.read("lpt.prn"), std::string("\x1b" "3\x18\x1bK\x02\x00\xff\x81\r\n", 11));
+
+  // A PDF in the parent's certificates folder.
+  options.printer = PrinterDestination::pdf();
+  {
+    Pc pc(options, "parent");
+    EXPECT_EQ(pc.run_program("printing.exe"), 5);
+  }
+  EXPECT_EQ(dir.read("child.out"), "pdf letter");
+  const std::set<std::string> printouts = files_in(dir.path() / "certificates");
+  ASSERT_EQ(printouts.size(), 1u);
+  EXPECT_TRUE(printouts.begin()->ends_with("-printout.pdf")) << *printouts.begin();
+
+  // A print queue (with no print service there, the PDF is kept).
+  options.printer = PrinterDestination::cups("Office Upstairs");
+  ::setenv("CUPS_SERVER", (dir.path() / "no-cupsd.sock").c_str(), 1);
+  {
+    Pc pc(options, "parent");
+    EXPECT_EQ(pc.run_program("printing.exe"), 5);
+  }
+  ::unsetenv("CUPS_SERVER");
+  EXPECT_EQ(dir.read("child.out"), "cups:Office Upstairs letter");
+  EXPECT_EQ(files_in(dir.path() / "certificates").size(), 2u);
+}
+
 TEST_F(ProgramStart, TheHandOverNeedsNoTemporaryFolder) {
   // The session goes in memory: a temporary folder that is missing, or is
   // no folder, changes nothing, and nothing is put there.

@@ -21,7 +21,8 @@ Session full_session() {
   s.settings.key_script_name = "/tmp/my keys.txt";
   s.settings.capture_dir = "/tmp/shots dir";
   s.settings.audio_out = "/tmp/a.wav";
-  s.settings.printer = "/home/x/zub printer.prn";
+  s.settings.printer = PrinterDestination::raw("/home/x/zub printer.prn");
+  s.settings.paper = printer::Paper::letter;
   s.time = {-123456789, 987654321, 1573040};
   s.script_position = 7;
   s.typed_ahead = {Key{'a', 0x1E}, Key{0, 0x48}, Key{13, 0x1C}};
@@ -53,6 +54,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.settings.capture_dir, s.settings.capture_dir);
   EXPECT_EQ(r.settings.audio_out, s.settings.audio_out);
   EXPECT_EQ(r.settings.printer, s.settings.printer);
+  EXPECT_EQ(r.settings.paper, s.settings.paper);
   EXPECT_EQ(r.time.origin_ns, s.time.origin_ns);
   EXPECT_EQ(r.time.now_ns, s.time.now_ns);
   EXPECT_EQ(r.time.tod_base, s.time.tod_base);
@@ -96,6 +98,8 @@ TEST(Session, ADamagedOneIsRefusedWithTheReason) {
       {replaced("typed_ahead 16 97:30", "typed_ahead 16 97;30"), "typed-ahead key"},
       {good + "window 0 \n", "\"window\" comes twice"},
       {replaced("audio_out 10 /tmp/a.wav\n", ""), "the recording has no file"},
+      {replaced("paper 6 letter", "paper 6 legal!"), "\"paper\" is neither a4 nor letter"},
+      {replaced("printer 27 raw:/home/x/zub printer.prn", "printer 4 raw:"), "its printer: ZUB_PRINTER=raw:"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(::ftruncate(fd.get(), 0), 0);

@@ -1,7 +1,9 @@
 // A tiny program started by the program-start tests.  As "child" it notes
 // its process id in "child.started", reads two keys, records them and the
 // time of day in "child.out", and ends with status 5.  As "parent" it starts
-// child.exe and ends with the child's status.
+// child.exe and ends with the child's status.  As "printing" it notes where
+// its printouts go in "child.out", sends one band to the printer and ends
+// with status 5, the job still open.
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +19,15 @@ int main(int, char** argv) {
     if (name == "parent") {
       const auto result = pc.run_program("child.exe");
       pc.exit(result ? *result : 99);
+    }
+    if (name == "printing") {
+      if (auto f = pc.open_file("CHILD.OUT", FileMode::write, Translation::binary)) {
+        f->write(pc.options().printer.text() + " " + std::string(zub::printer::paper_name(pc.options().paper)));
+        f->close();
+      }
+      const std::uint8_t band[] = {0x1B, '3', 24, 0x1B, 'K', 2, 0, 0xFF, 0x81, '\r', '\n'};
+      pc.printer_write(band);
+      pc.exit(5);
     }
     if (auto started = pc.open_file("CHILD.STARTED", FileMode::write, Translation::binary)) {
       started->write(std::to_string(::getpid()));

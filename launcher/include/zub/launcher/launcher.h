@@ -81,6 +81,10 @@ struct Results {
   int typed = 0;   // answer digits typed
 };
 
+// The one line the launcher shows after a printout: where it went, or what
+// failed and why.
+std::string printout_message(const platform::PrintOutcome& outcome);
+
 class Launcher {
  public:
   explicit Launcher(platform::Pc& pc);
@@ -121,6 +125,10 @@ class Launcher {
   // ---- Certificate and printout --------------------------------------------
   void CENTER_TITLE(std::string_view title, bool exclusive_or);
   void PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last);
+  // Adds the activity's results to the progress record (records.csv in the
+  // game's data folder) for parents and teachers; a record that cannot be
+  // written is said on the host's standard error, and the visit goes on.
+  void RECORD_RESULTS(const PlayerData& player, const Results& results);
 
   // ---- Tick timer and speaker tones ----------------------------------------
   void TIMER_ON();

@@ -9,11 +9,38 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "zub/printer/paper.h"
 
 namespace zub::platform {
 
 enum class VideoBackEnd { headless, window };
 enum class ClockKind { virtual_clock, real_clock };
+
+// Where the printer device sends each printout (ZUB_PRINTER).
+struct PrinterDestination {
+  enum class Kind {
+    pdf,   // a PDF file in the certificates folder of the game's data folder
+    cups,  // the system's print service: the default printer, or `queue`
+    raw,   // the printer bytes, unchanged, appended to `file` (a file or a device)
+  };
+  Kind kind = Kind::pdf;
+  std::string queue;
+  std::filesystem::path file;
+
+  static PrinterDestination pdf() { return {}; }
+  static PrinterDestination cups(std::string queue = "") { return {Kind::cups, std::move(queue), {}}; }
+  static PrinterDestination raw(std::filesystem::path file) { return {Kind::raw, {}, std::move(file)}; }
+  // The setting's text: "pdf", "cups", "cups:QUEUE" or "raw:FILE".
+  std::string text() const;
+  friend bool operator==(const PrinterDestination&, const PrinterDestination&) = default;
+};
+
+// A destination as ZUB_PRINTER gives it: "pdf", "cups", "cups:QUEUE",
+// "raw:FILE", or a bare file name, which means "raw:" that file.  Throws
+// std::runtime_error with a clear text for "cups:" or "raw:" without a name.
+PrinterDestination parse_printer_destination(std::string_view text);
 
 struct Options {
   VideoBackEnd video = VideoBackEnd::headless;
@@ -30,8 +57,11 @@ struct Options {
   std::optional<std::filesystem::path> capture_dir;
   // Speaker recording (ZUB_AUDIO_OUT): a WAV file, when wanted.
   std::optional<std::filesystem::path> audio_out;
-  // Printer sink (ZUB_PRINTER).
-  std::filesystem::path printer = "zub-printer.prn";
+  // Where printouts go (ZUB_PRINTER) and on what paper (ZUB_PAPER; the
+  // locale's paper when not set).  A relative raw file is taken from the
+  // DOS current directory.
+  PrinterDestination printer;
+  printer::Paper paper = printer::Paper::a4;
   // The DOS current directory: where files and programs are looked for.
   std::filesystem::path directory = ".";
   // Mirror console output to the host's standard output.

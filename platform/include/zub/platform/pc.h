@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "zub/platform/host.h"
 #include "zub/platform/keys.h"
 #include "zub/platform/options.h"
+#include "zub/platform/print_job.h"
 #include "zub/platform/screen.h"
 
 namespace zub::platform {
@@ -204,8 +206,19 @@ class Pc {
   ProgramResult run_program(std::string_view dos_name);
 
   // ---- Printer (PRN) ---------------------------------------------------
-  // False when the bytes did not reach the printer (said on standard error).
+  // Bytes of the printout being sent (the job); false when the printer
+  // refused them (a job larger than any printout; said on standard error).
   bool printer_write(std::span<const std::uint8_t> bytes);
+  // The printout is complete: the job goes where the user sends printouts
+  // (a PDF file, a print queue, a printer port), named and turned as the
+  // description says.  Returns what became of it, for the program to tell
+  // the user.  A job still open when the program ends is ended then.
+  PrintOutcome printer_end_job(const PrintJob& job);
+
+  // ---- The game's data folder -------------------------------------------
+  // The folder on the host where what a visit leaves for the family is
+  // kept: the printouts (certificates/) and the progress record.
+  const std::filesystem::path& data_folder() const;
 
   // ---- Messages to the host's user --------------------------------------
   // One line on the host's standard error, after the program's name: what

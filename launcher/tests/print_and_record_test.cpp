@@ -1,0 +1,252 @@
+// What a visit leaves for the family: the printed certificate where the
+// printer setting sends it, with one line on the screen saying where it went
+// (or why it did not), and a line in records.csv for each activity that
+// returned results.
+#include <cstdlib>
+#include <regex>
+#include <set>
+
+#include "harness.h"
+#include "zub/printer/testing/golden_page.h"
+#include "zub/printer/testing/printout_check.h"
+#include "zub/report/records.h"
+
+namespace zub::launcher::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::PrinterDestination;
+using platform::PrintOutcome;
+using Kind = PrinterDestination::Kind;
+using Result = PrintOutcome::Result;
+
+const std::string kUpToMenu = "Ann<Enter>Lee<Enter>x";
+// Gapzo from the menu, the certificate's key, a printout (Y, Y, the
+// printer's ready), and the key after the message.
+const std::string kGapzoPrinted = "<Down><Enter>x" "yy" "x" "x";
+const std::string kQuit = "<Up><Enter>";
+
+std::set<std::string> files_in(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The 80x25 text screen as one run of characters, row after row (a line
+// longer than a row goes on in the next), trailing blanks dropped.
+std::string screen_run(const Shot& shot) {
+  std::string all;
+  for (std::size_t i = 0; i < 80 * 25; ++i) {
+    const auto c = shot.memory[i * 2];
+    all += c == 0 ? ' ' : static_cast<char>(c);
+  }
+  all.erase(all.find_last_not_of(' ') + 1);
+  return all;
+}
+
+// The text screen whose text starts with `line`, or nullptr.
+const Shot* screen_starting_with(const LauncherRun& run, const std::string& line) {
+  for (const Shot& shot : run.host->shots)
+    if (shot.mode == 3 && screen_run(shot).rfind(line, 0) == 0) return &shot;
+  return nullptr;
+}
+
+TEST(PrintoutMessage, WhereItWentOrWhyNot) {
+  struct Case {
+    PrintOutcome outcome;
+    std::string text;
+  };
+  const auto outcome = [](Result result, Kind kind, fs::path file, std::string printer, bool device,
+                          std::string error) {
+    PrintOutcome o;
+    o.result = result;
+    o.destination = kind;
+    o.file = std::move(file);
+    o.printer = std::move(printer);
+    o.to_device = device;
+    o.error = std::move(error);
+    return o;
+  };
+  const std::string pdf = "certificates/2026-12-17-1530-Ann-Lee.pdf";
+  const Case cases[] = {
+      {outcome(Result::saved, Kind::pdf, pdf, "", false, ""),
+       "Your certificate is in certificates/2026-12-17-1530-Ann-Lee.pdf"},
+      {outcome(Result::sent, Kind::cups, "", "Office", false, ""), "Sent to the printer Office"},
+      {outcome(Result::sent, Kind::raw, "/dev/usb/lp0", "", true, ""), "Sent to the printer at /dev/usb/lp0"},
+      {outcome(Result::sent, Kind::raw, "/home/ann/zub-printer.prn", "", false, ""),
+       "Printed to the file /home/ann/zub-printer.prn"},
+      {outcome(Result::failed, Kind::pdf, "", "", false, "cannot write " + pdf + ": No space left on device"),
+       "Your certificate could not be printed: cannot write " + pdf + ": No space left on device"},
+      {outcome(Result::failed, Kind::cups, pdf, "Office", false, "there is no printer queue named Office"),
+       "Your certificate could not be printed: there is no printer queue named Office. It is kept in " + pdf},
+      {outcome(Result::failed, Kind::cups, pdf, "", false,
+               "cannot reach the print service (CUPS) at /run/cups/cups.sock; is cupsd running?"),
+       "Your certificate could not be printed: cannot reach the print service (CUPS) at /run/cups/cups.sock; is "
+       "cupsd running? It is kept in " + pdf},
+      {outcome(Result::failed, Kind::raw, "/dev/full", "", true, "cannot write to /dev/full: No space left on device"),
+       "Your certificate could not be printed: cannot write to /dev/full: No space left on device"},
+      {outcome(Result::nothing, Kind::pdf, "", "", false, ""), "Nothing was printed."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printout_message(c.outcome), c.text);
+}
+
+// By default each printout is a PDF of the sheet turned to read the
+// certificate upright; the screen says where it is and waits for a key.
+TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
+  LauncherRun run(kUpToMenu + kGapzoPrinted + kGapzoPrinted + kQuit, true, false, PrinterDestination::pdf());
+  run.dir.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP",    "INTRO",    "NAME_ENTRY",   "GREETING",    "MENU",
+                                          "RUN gapz.exe", "CERTIFICATE", "PRINTOUT", "MENU", "RUN gapz.exe",
+                                          "CERTIFICATE", "PRINTOUT",     "MENU",        "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+
+  const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
+  ASSERT_EQ(pdfs.size(), 2u) << "one PDF a printout";
+  for (const std::string& name : pdfs) {
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}-Ann-Lee(-2)?\\.pdf"))) << name;
+    const std::string line = "Your certificate is in certificates/" + name;
+    const Shot* said = screen_starting_with(run, line);
+    ASSERT_NE(said, nullptr) << name << "\n" << run.text_seen();
+    EXPECT_EQ(screen_run(*said), line) << "that line alone";
+  }
+
+  // What the PDF shows, as pdftoppm draws it: the dots of the printer bytes
+  // of the same visit, on a landscape page, where turning the sheet a
+  // quarter turn to the left brings them.
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  LauncherRun raw(kUpToMenu + kGapzoPrinted + kQuit);
+  raw.dir.add_activity("gapz");
+  raw.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  ASSERT_EQ(raw.visit(), kGoodbyeExitStatus);
+  const std::string bytes = raw.printer_bytes();
+  const auto dots = printer::testing::decode_band_job(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(dots.has_value());
+  const fs::path pdf = run.dir.path() / "certificates" / *pdfs.begin();
+  const std::string command =
+      "pdftoppm -r 300 -png -singlefile '" + pdf.string() + "' '" + (run.dir.path() / "page").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto page = printer::testing::read_png(run.dir.path() / "page.png");
+  ASSERT_TRUE(page.has_value());
+  EXPECT_GT(page->width, page->height) << "landscape";
+  const printer::testing::PrintoutCheck check =
+      printer::testing::check_printout(*dots, *page, 300, 0.01, printer::Turn::left);
+  EXPECT_TRUE(check.ok) << check.summary;
+}
+
+TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
+  const std::string no_server = (fs::temp_directory_path() / "zub-no-cupsd.sock").string();
+  struct Case {
+    PrinterDestination printer;
+    std::string message;  // before the name of a kept PDF, if one is kept
+    bool kept;
+  };
+  const Case cases[] = {
+      {PrinterDestination::raw("/dev/full"),
+       "Your certificate could not be printed: cannot write to /dev/full: No space left on device", false},
+      {PrinterDestination::pdf(),
+       "Your certificate could not be printed: cannot open the folder certificates: Not a directory", false},
+      {PrinterDestination::cups("NoSuchQueue"),
+       "Your certificate could not be printed: cannot reach the print service (CUPS) at " + no_server +
+           "; is cupsd running? It is kept in certificates/",
+       true},
+  };
+  ::setenv("CUPS_SERVER", no_server.c_str(), 1);
+  for (const Case& c : cases) {
+    LauncherRun run(kUpToMenu + kGapzoPrinted + kQuit, true, false, c.printer);
+    run.dir.add_activity("gapz");
+    run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+    if (c.printer.kind == Kind::pdf) run.dir.write("certificates", "a file in the way");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << c.message;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("launcher: printout not printed: "), std::string::npos) << said;
+    EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
+    const Shot* shown = screen_starting_with(run, c.message);
+    ASSERT_NE(shown, nullptr) << c.message << "\n" << run.text_seen();
+    if (c.kept) {
+      const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
+      ASSERT_EQ(pdfs.size(), 1u);
+      EXPECT_EQ(screen_run(*shown), c.message + *pdfs.begin()) << "the screen names the PDF";
+    } else {
+      EXPECT_EQ(screen_run(*shown), c.message);
+    }
+  }
+  ::unsetenv("CUPS_SERVER");
+}
+
+TEST(Records, ALineForEachActivityThatReturnedResults) {
+  LauncherRun run("Ann,marie<Enter>Lee<Enter>x" "<Enter>xN" "<Down><Enter>xN" + kQuit);
+  run.dir.add_activity("add");
+  run.dir.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  const std::string earlier = std::string(report::kRecordsHeader) + "\n2026-12-01T10:00:00,Bo,Li,Gapzo,1,2\n";
+  run.dir.write("records.csv", earlier);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP", "INTRO",        "NAME_ENTRY",  "GREETING", "MENU",
+                                          "RUN add.exe", "CERTIFICATE", "MENU", "RUN gapz.exe", "CERTIFICATE",
+                                          "MENU",     "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected) << "nothing else in the visit changes";
+
+  const std::string text = run.dir.read("records.csv");
+  EXPECT_EQ(text.rfind(earlier, 0), 0u) << "only added to";
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_FALSE(file.error.has_value());
+  EXPECT_TRUE(file.read.warnings.empty());
+  ASSERT_EQ(file.read.records.size(), 3u);
+  const std::string activities[] = {"Blokkit", "Gapzo"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const report::Record& r = file.read.records[i + 1];
+    EXPECT_TRUE(std::regex_match(r.date_time, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}")))
+        << r.date_time;
+    EXPECT_EQ(r.first_name, "Ann,marie");
+    EXPECT_EQ(r.last_name, "Lee");
+    EXPECT_EQ(r.activity, activities[i]);
+    EXPECT_EQ(r.digits_right, 7);
+    EXPECT_EQ(r.digits_typed, 12);
+  }
+  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12\n"), std::string::npos) << text;
+}
+
+TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
+  // Numbers that are no results of an activity.
+  {
+    LauncherRun run(kUpToMenu + "<Down><Enter>xN" + kQuit);
+    run.dir.add_activity("gapz");
+    run.dir.write("activity_in.dat", " 9 \r\n 4 \r\n");
+    EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+    EXPECT_FALSE(run.dir.exists("records.csv"));
+  }
+  // A record that cannot be written is said, and nothing else changes.
+  LauncherRun run(kUpToMenu + "<Down><Enter>xN" + kQuit);
+  run.dir.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  fs::create_directory(run.dir.path() / "records.csv");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "launcher: cannot add to " + (run.dir.path() / "records.csv").string() + ": Is a directory\n");
+}
+
+// The real Blokkit: its certificate printed and its record written.
+TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
+  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyyxx" + kQuit, true, false,
+                  PrinterDestination::pdf());
+  fs::copy_file(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "add", run.dir.path() / "add");
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_TRUE(pdfs.begin()->ends_with("-Ann-Lee.pdf"));
+  EXPECT_NE(screen_starting_with(run, "Your certificate is in certificates/" + *pdfs.begin()), nullptr)
+      << run.text_seen();
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_EQ(file.read.records.size(), 1u);
+  EXPECT_EQ(file.read.records[0].activity, "Blokkit");
+  EXPECT_EQ(file.read.records[0].digits_typed, 2);
+  EXPECT_LE(file.read.records[0].digits_right, 1);
+}
+
+}  // namespace
+}  // namespace zub::launcher::testing

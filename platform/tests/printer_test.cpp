@@ -1,0 +1,301 @@
+// The printer device: jobs, and where they go (a PDF file in the
+// certificates folder, the print service, or the printer bytes appended to a
+// file or a port), with nothing lost or half written when that fails.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "printer.h"
+#include "zub/platform/pc.h"
+#include "zub/testing/temp_dir.h"
+
+namespace zub::platform {
+namespace {
+
+using test_support::TempDir;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Result = PrintOutcome::Result;
+
+// One band of four dot columns, as the certificate's printout sends them.
+const Bytes kBand{0x1B, '3', 24, 0x1B, 'K', 4, 0, 0xFF, 0x81, 0x81, 0xFF, '\r', '\n'};
+
+// 17 December 2026, 15:30:05 UTC.
+const auto kWhen = std::chrono::system_clock::from_time_t(1797521405);
+
+// The test's local time is UTC, so that file names are known.
+class InUtc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  void TearDown() override {
+    ::unsetenv("TZ");
+    ::tzset();
+  }
+};
+
+Printer make_printer(PrinterDestination destination, const fs::path& data_folder) {
+  return Printer("test", std::move(destination), printer::Paper::a4, data_folder, [] { return kWhen; });
+}
+
+PrintOutcome print(Printer& printer, const Bytes& job, const PrintJob& description = {"Ann Lee", printer::Turn::left}) {
+  EXPECT_TRUE(printer.write(job));
+  return printer.end_job(description);
+}
+
+std::set<std::string> files_in(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t ordinary_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+mode_t mode_of(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st.st_mode & 07777;
+}
+
+// The width and height of each page of a PDF document, in points.
+std::vector<std::pair<double, double>> pdf_pages(const std::string& pdf) {
+  std::vector<std::pair<double, double>> pages;
+  const std::regex box(R"(/MediaBox \[ *0 +0 +([0-9.]+) +([0-9.]+) *\])");
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
+    pages.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  return pages;
+}
+
+TEST_F(InUtc, PdfFileNames) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Ann Lee", "2026-12-17-1530-Ann-Lee"},
+      {"O'Brien  Mc-Kay", "2026-12-17-1530-O-Brien-Mc-Kay"},
+      {"../../etc/passwd", "2026-12-17-1530-etc-passwd"},
+      {"Zo\xC3\xAB M\xC3\xBCller", "2026-12-17-1530-Zo-Mller"},  // letters beyond ASCII left out
+      {"Ann\nLee\t*?", "2026-12-17-1530-Ann-Lee"},
+      {"", "2026-12-17-1530-printout"},
+      {"***", "2026-12-17-1530-printout"},
+      {std::string(100, 'x'), "2026-12-17-1530-" + std::string(60, 'x')},
+  };
+  for (const auto& [name, stem] : cases) EXPECT_EQ(printout_file_stem(kWhen, name), stem) << name;
+}
+
+TEST_F(InUtc, PdfFilesNeverReplaceAnything) {
+  TempDir dir;
+  Printer printer = make_printer(PrinterDestination::pdf(), dir.path());
+  // The folder is made for the first printout.
+  PrintOutcome outcome = print(printer, kBand);
+  EXPECT_EQ(outcome.result, Result::saved) << outcome.error;
+  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee.pdf");
+  const fs::path folder = dir.path() / "certificates";
+  const std::string first = dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf");
+  EXPECT_EQ(first.substr(0, 5), "%PDF-");
+  EXPECT_EQ(mode_of(folder / "2026-12-17-1530-Ann-Lee.pdf"), ordinary_mode());
+  // The certificate's sheet turned to the left: one landscape A4 page.
+  const auto pages = pdf_pages(first);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(pages[0].first, 841.9, 0.1);
+  EXPECT_NEAR(pages[0].second, 595.3, 0.1);
+
+  // Taken names: the next number; a link in the way is not followed.
+  fs::create_symlink(dir.path() / "elsewhere.pdf", folder / "2026-12-17-1530-Ann-Lee-2.pdf");
+  outcome = print(printer, kBand);
+  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee-3.pdf");
+  outcome = print(printer, kBand, {"Ann Lee", printer::Turn::none});
+  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee-4.pdf");
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere.pdf"));
+  EXPECT_EQ(dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf"), first);
+  const auto portrait = pdf_pages(dir.read("certificates/2026-12-17-1530-Ann-Lee-4.pdf"));
+  ASSERT_EQ(portrait.size(), 1u);
+  EXPECT_LT(portrait[0].first, portrait[0].second) << "a printout not turned stays a portrait sheet";
+}
+
+TEST_F(InUtc, PdfFolderThatCannotBeWritten) {
+  TempDir dir;
+  struct Case {
+    fs::path data_folder;
+    std::string error;
+  };
+  dir.write("file", "");
+  fs::create_directory(dir.path() / "taken");
+  dir.write("taken/certificates", "a file");
+  const Case cases[] = {
+      {dir.path() / "gone", "cannot make the folder certificates: No such file or directory"},
+      {dir.path() / "file", "cannot make the folder certificates: Not a directory"},
+      {dir.path() / "taken", "cannot open the folder certificates: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    Printer printer = make_printer(PrinterDestination::pdf(), c.data_folder);
+    ::testing::internal::CaptureStderr();
+    const PrintOutcome outcome = print(printer, kBand);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
+    EXPECT_EQ(outcome.result, Result::failed);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_TRUE(outcome.file.empty());
+  }
+  EXPECT_EQ(dir.read("taken/certificates"), "a file");
+}
+
+TEST_F(InUtc, CupsThatDoesNotTakeTheJobKeepsThePdf) {
+  TempDir dir;
+  const std::string socket = (dir.path() / "no-cupsd.sock").string();
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  Printer printer = make_printer(PrinterDestination::cups("Office"), dir.path());
+  ::testing::internal::CaptureStderr();
+  const PrintOutcome outcome = print(printer, kBand);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("CUPS_SERVER");
+  EXPECT_EQ(outcome.result, Result::failed);
+  EXPECT_EQ(outcome.destination, PrinterDestination::Kind::cups);
+  EXPECT_EQ(outcome.printer, "Office");
+  EXPECT_EQ(outcome.error, "cannot reach the print service (CUPS) at " + socket + "; is cupsd running?");
+  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee.pdf");
+  EXPECT_EQ(dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(said, "test: printout not printed: " + outcome.error +
+                      "; kept as certificates/2026-12-17-1530-Ann-Lee.pdf\n");
+}
+
+TEST(PrinterDevice, RawAppendsWholeJobs) {
+  TempDir dir;
+  dir.write("lpt.prn", "earlier");
+  Printer printer("test", PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
+  EXPECT_TRUE(printer.write(Bytes(kBand.begin(), kBand.begin() + 5)));
+  EXPECT_EQ(dir.read("lpt.prn"), "earlier") << "nothing goes out before the job ends";
+  EXPECT_TRUE(printer.write(Bytes(kBand.begin() + 5, kBand.end())));
+  PrintOutcome outcome = printer.end_job({});
+  EXPECT_EQ(outcome.result, Result::sent);
+  EXPECT_FALSE(outcome.to_device);
+  EXPECT_EQ(outcome.file, dir.path() / "lpt.prn");
+  outcome = print(printer, Bytes{'A', '\r', '\n'});
+  EXPECT_EQ(outcome.result, Result::sent);
+  EXPECT_EQ(dir.read("lpt.prn"), "earlier" + std::string(kBand.begin(), kBand.end()) + "A\r\n");
+  // A new file is an ordinary one; a device is said to be one.
+  Printer fresh("test", PrinterDestination::raw(dir.path() / "new.prn"), printer::Paper::a4, dir.path());
+  EXPECT_EQ(print(fresh, kBand).result, Result::sent);
+  EXPECT_EQ(mode_of(dir.path() / "new.prn"), ordinary_mode());
+  Printer port("test", PrinterDestination::raw("/dev/null"), printer::Paper::a4, dir.path());
+  outcome = print(port, kBand);
+  EXPECT_EQ(outcome.result, Result::sent);
+  EXPECT_TRUE(outcome.to_device);
+}
+
+TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
+  TempDir dir;
+  const std::string earlier(5000, 'e');
+  dir.write("lpt.prn", earlier);
+  // A file that may grow by 1000 bytes more takes a part of the job, which
+  // is cut off again.
+  const Bytes big(20000, 0x55);
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = earlier.size() + 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Printer file("test", PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
+  ::testing::internal::CaptureStderr();
+  const PrintOutcome cut = print(file, big);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(cut.result, Result::failed);
+  EXPECT_EQ(cut.error, "cannot write to " + (dir.path() / "lpt.prn").string() + ": File too large");
+  EXPECT_EQ(dir.read("lpt.prn"), earlier);
+
+  struct Case {
+    fs::path file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"/dev/full", "cannot write to /dev/full: No space left on device"},
+      {dir.path() / "gone" / "lpt.prn",
+       "cannot open " + (dir.path() / "gone" / "lpt.prn").string() + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    Printer printer("test", PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
+    ::testing::internal::CaptureStderr();
+    const PrintOutcome outcome = print(printer, kBand);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
+    EXPECT_EQ(outcome.result, Result::failed);
+    EXPECT_EQ(outcome.error, c.error);
+  }
+}
+
+TEST(PrinterDevice, WhatPrintsNothingAndWhatIsTooLarge) {
+  TempDir dir;
+  Printer printer("test", PrinterDestination::pdf(), printer::Paper::a4, dir.path());
+  EXPECT_FALSE(printer.job_open());
+  EXPECT_EQ(printer.end_job({}).result, Result::nothing) << "no bytes";
+  EXPECT_EQ(print(printer, Bytes{'\r', '\n', 0x0C}).result, Result::nothing) << "blank paper";
+  EXPECT_FALSE(fs::exists(dir.path() / "certificates"));
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(printer.write(kBand));
+  EXPECT_FALSE(printer.write(Bytes(Printer::kMaxJobBytes, 0)));
+  EXPECT_FALSE(printer.write(kBand)) << "the job stays refused to its end";
+  const PrintOutcome outcome = printer.end_job({"Ann Lee"});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome.result, Result::failed);
+  EXPECT_EQ(outcome.error, "the printout is larger than 64 MB");
+  EXPECT_EQ(said,
+            "test: the printout is larger than 64 MB; it will not be printed\n"
+            "test: printout not printed: the printout is larger than 64 MB\n");
+  EXPECT_EQ(print(printer, kBand).result, Result::saved) << "the next job is a job like any other";
+}
+
+// Through the Pc: each end of job makes one printout, and the program's
+// end ends a job still open.
+TEST(PrinterDevice, JobsOfAProgram) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  o.paper = printer::Paper::letter;
+  {
+    Pc pc(o, "test");
+    EXPECT_EQ(pc.data_folder(), dir.path());
+    pc.printer_write(kBand);
+    EXPECT_EQ(pc.printer_end_job({"Ann Lee", printer::Turn::left}).result, Result::saved);
+    pc.printer_write(kBand);
+    EXPECT_EQ(pc.printer_end_job({"Ann Lee", printer::Turn::left}).result, Result::saved);
+    EXPECT_EQ(pc.printer_end_job({"Ann Lee", printer::Turn::left}).result, Result::nothing);
+    pc.printer_write(kBand);
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(pc.exit(0), ProgramExit);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::regex_match(said, std::regex("test: printout saved as certificates/"
+                                                  "[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}-printout\\.pdf\n")))
+        << said;
+  }
+  const std::set<std::string> files = files_in(dir.path() / "certificates");
+  ASSERT_EQ(files.size(), 3u);
+  int ann = 0;
+  for (const std::string& name : files) {
+    ann += name.find("-Ann-Lee") != std::string::npos;
+    const auto pages = pdf_pages(dir.read("certificates/" + name));
+    ASSERT_EQ(pages.size(), 1u) << name;
+    // Letter: 612 x 792 points, the certificates turned.
+    const bool turned = name.find("-Ann-Lee") != std::string::npos;
+    EXPECT_NEAR(pages[0].first, turned ? 792 : 612, 0.1) << name;
+    EXPECT_NEAR(pages[0].second, turned ? 612 : 792, 0.1) << name;
+  }
+  EXPECT_EQ(ann, 2);
+}
+
+}  // namespace
+}  // namespace zub::platform
