@@ -3,13 +3,18 @@
 #
 # Starts a cupsd of its own (configuration, spool, logs and socket in a
 # temporary folder; the system's CUPS is left alone), adds a CUPS-PDF queue,
-# plays a visit that prints the certificate, renders the printer bytes and
-# sends the PDF to the queue with zub-print (libcups), waits for the PDF that
-# CUPS-PDF writes, turns it into a picture with pdftoppm and checks that
-# every dot of the printout is there, the right way up and at the right place
-# on the sheet (on A4 and on Letter).  Then shows the messages for a queue
-# that does not exist, a queue that refuses jobs and no print service at all.
-# cupsd is stopped at the end.
+# and plays visits whose certificate is printed to that queue
+# (ZUB_PRINTER=cups:QUEUE, on A4 and on Letter).  For each it waits for the
+# PDF that CUPS-PDF writes, turns it into a picture with pdftoppm and checks
+# that every dot of the printout is there, the right way round and at the
+# right place on the sheet: where the printer bytes of the same visit put
+# it, the certificate lying sideways on the portrait sheet as on the old
+# printer (the launcher's landscape page, turned back by the print service).
+# A visit that prints to a queue that does not exist must say so and keep
+# the PDF, which must show the certificate upright.  Then zub-print: a page
+# turned the other way, and its messages for a queue that does not exist, a
+# queue that refuses jobs and no print service at all.  cupsd is stopped at
+# the end.
 #
 #   scripts/cups-test.sh [BUILD_DIR]        (BUILD_DIR defaults to build/)
 #
@@ -140,40 +145,95 @@ wait_for_pdf() {
   fail "no PDF from CUPS-PDF for job $job within 60 s in $folder; the print service said: $(grep "Job $job" "$work/log/error_log" | tail -n 5)"
 }
 
-# ---- The certificate, as a visit prints it ----------------------------------
-make_certificate_job() {
+# ---- Visits that print --------------------------------------------------
+setup_game() {
   mkdir -p "$work/game"
   cp "$game"/launcher "$game"/gapz "$game"/*.cpr "$work/game/"
-  # A last name of this run's own, so that its PDF is told from others.
+  # A last name of this run's own, so that its PDFs are told from others.
   last=Lee$(printf '%s' "$$" | tr 0-9 a-j | cut -c1-6)
-  printf 'ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y y x <Down><Down><Down><Down><Enter> x' \
-    "$last" >"$work/keys.txt"
-  local status=0
-  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$work/keys.txt" ZUB_PRINTER="$work/job.prn" ./launcher \
-    >"$work/visit.log" 2>&1) || status=$?
-  [ "$status" = 8 ] || fail "the visit ended with status $status (8 expected): $(tail -n 3 "$work/visit.log")"
-  [ -s "$work/job.prn" ] || fail "the visit printed nothing"
   child="Ann ${last^}"
+  title="Zub certificate for $child"
+  # Gapzo, the certificate printed, the key after the message, then Quit.
+  printf 'ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y y x x <Down><Down><Down><Down><Enter> x' \
+    "$last" >"$work/keys.txt"
 }
 
-# print_and_check PAPER SIZE: sends the certificate on that paper and checks
-# the PDF that comes out of the queue.
-print_and_check() {
-  local paper=$1 size=$2 title out job
-  title="Zub certificate for $child"
-  out=$("$game/zub-print" --paper "$paper" --cups="$queue" --title "$title" "$work/job.prn" "$work/cert-$paper.pdf") ||
-    fail "zub-print could not print on $paper"
+# visit PRINTER PAPER: a whole visit printing to PRINTER; its screen text
+# (the console) in $work/visit.log.
+visit() {
+  local status=0
+  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$work/keys.txt" ZUB_PRINTER="$1" ZUB_PAPER="$2" ./launcher \
+    >"$work/visit.log" 2>&1) || status=$?
+  [ "$status" = 8 ] || fail "the visit printing to $1 ended with status $status (8 expected): $(tail -n 3 "$work/visit.log")"
+}
+
+# The printer bytes of the visit: what every page is checked against.
+reference_job() {
+  visit "raw:$work/job.prn" a4
+  [ -s "$work/job.prn" ] || fail "the visit printed nothing"
+}
+
+last_job() {
+  lpstat -W all -o "$queue" 2>/dev/null | sed -n "s/^$queue-\([0-9]*\) .*/\1/p" | sort -n | tail -n 1
+}
+
+# check_sheet PDF PAPER SIZE NAME: the PDF is one sheet of that paper with
+# every dot of the job where the printer put it.
+check_sheet() {
+  local pdf=$1 paper=$2 size=$3 name=$4
+  pdfinfo "$pdf" >"$work/info.txt"
+  grep -q "^Pages: *1$" "$work/info.txt" || fail "$name: more than one page: $(cat "$work/info.txt")"
+  grep -q "^Page size: *$size " "$work/info.txt" ||
+    fail "$name: the page is not $paper ($size pt): $(grep 'Page size' "$work/info.txt")"
+  pdftoppm -r 300 -png -singlefile "$pdf" "$work/page"
+  "$page_check" "$work/job.prn" "$work/page.png" 300 0.04 >"$work/check.txt" || fail "$name: $(cat "$work/check.txt")"
+}
+
+# print_visit PAPER SIZE: the visit prints to the queue; the PDF that comes
+# out is the sheet of the old printer.
+print_visit() {
+  local paper=$1 size=$2 before job
+  before=$(last_job)
+  rm -rf "$work/game/certificates"
+  visit "cups:$queue" "$paper"
+  grep -qF "Sent to the printer $queue" "$work/visit.log" ||
+    fail "on $paper the visit did not say it printed: $(grep -a certificate "$work/visit.log" | tail -n 2)"
+  [ ! -e "$work/game/certificates" ] || fail "a PDF was kept although the printout was sent"
+  job=$(last_job)
+  [ -n "$job" ] && [ "$job" != "$before" ] || fail "on $paper no job reached $queue"
+  wait_for_pdf "$title" "$job"
+  check_sheet "$pdf" "$paper" "$size" "$paper, job $job"
+  say "$paper: job $job of the visit through $queue: $(cat "$work/check.txt")"
+}
+
+# A visit printing to a queue that does not exist: the message, and the PDF
+# kept in certificates, showing the certificate upright.
+missing_queue_visit() {
+  local message kept
+  rm -rf "$work/game/certificates"
+  visit "cups:NoSuchQueue" a4
+  message="Your certificate could not be printed: there is no printer queue named NoSuchQueue. It is kept in certificates/"
+  grep -qF "$message" "$work/visit.log" || fail "a missing queue: the visit said $(grep -a "certificate" "$work/visit.log" | tail -n 2)"
+  kept=$(find "$work/game/certificates" -name '*.pdf' 2>/dev/null | head -n 1)
+  [ -n "$kept" ] || fail "a missing queue: no PDF kept in certificates"
+  grep -qF "$message$(basename "$kept")" "$work/visit.log" || fail "a missing queue: the message does not name $kept"
+  pdfinfo "$kept" | grep -Eq "^Page size: *841.89 x 595.27[0-9]* pts" || fail "the kept PDF is no landscape A4 page: $(pdfinfo "$kept" | grep "Page size")"
+  pdftoppm -r 300 -png -singlefile "$kept" "$work/kept"
+  "$page_check" --turn left "$work/job.prn" "$work/kept.png" 300 0.0 >"$work/check.txt" ||
+    fail "the kept PDF: $(cat "$work/check.txt")"
+  say "a missing queue: \"$message$(basename "$kept")\"; the PDF upright: $(cat "$work/check.txt")"
+}
+
+# zub-print turns a page turned to the right back as well.
+zub_print_turned_right() {
+  local out job
+  out=$("$game/zub-print" --paper a4 --turn right --cups="$queue" --title "Zub turned for $child" "$work/job.prn") ||
+    fail "zub-print could not print a page turned to the right"
   job=$(sed -n 's/.* as job \([0-9]*\) .*/\1/p' <<<"$out")
   [ -n "$job" ] || fail "zub-print said: $out"
-  wait_for_pdf "$title" "$job"
-  pdfinfo "$pdf" >"$work/info.txt"
-  grep -q "^Pages: *1$" "$work/info.txt" || fail "CUPS-PDF wrote more than one page: $(cat "$work/info.txt")"
-  grep -q "^Page size: *$size " "$work/info.txt" ||
-    fail "the page from CUPS-PDF is not $paper ($size pt): $(grep 'Page size' "$work/info.txt")"
-  pdftoppm -r 300 -png -singlefile "$pdf" "$work/page-$paper"
-  "$page_check" "$work/job.prn" "$work/page-$paper.png" 300 0.04 >"$work/check.txt" ||
-    fail "on $paper: $(cat "$work/check.txt")"
-  say "$paper: job $job through $queue: $(cat "$work/check.txt")"
+  wait_for_pdf "Zub turned for $child" "$job"
+  check_sheet "$pdf" a4 "595 x 842" "zub-print --turn right, job $job"
+  say "zub-print --turn right: job $job: $(cat "$work/check.txt")"
 }
 
 # expect_refusal WHAT MESSAGE ARGS...: zub-print fails with the message.
@@ -189,9 +249,12 @@ expect_refusal() {
 start_cupsd
 say "cupsd (pid $cupsd_pid) answers at $CUPS_SERVER"
 add_pdf_queue
-make_certificate_job
-print_and_check a4 "595 x 842"
-print_and_check letter "612 x 792"
+setup_game
+reference_job
+print_visit a4 "595 x 842"
+print_visit letter "612 x 792"
+missing_queue_visit
+zub_print_turned_right
 
 expect_refusal "a missing queue" "zub-print: not printed: there is no printer queue named NoSuchQueue" \
   --cups=NoSuchQueue

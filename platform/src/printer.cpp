@@ -170,7 +170,7 @@ PrintOutcome Printer::render_and_send(const PrintJob& job) {
   if (destination_.kind == PrinterDestination::Kind::cups) {
     const std::string title =
         job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
-    const printer::CupsSubmission sent = printer::send_to_cups(rendered.pdf, destination_.queue, title, paper_);
+    const printer::CupsSubmission sent = printer::send_to_cups(rendered.pdf, destination_.queue, title, paper_, job.view);
     outcome.printer = sent.destination;
     if (!sent.error) {
       outcome.result = PrintOutcome::Result::sent;

@@ -38,7 +38,7 @@ std::string certificate_job_title(std::string_view child_name) {
 }
 
 CupsSubmission send_to_cups(std::span<const std::uint8_t> pdf, std::string_view queue, std::string_view title,
-                            Paper paper) {
+                            Paper paper, Turn turn) {
   CupsSubmission result;
   result.destination = std::string(queue);
   const std::string queue_name(queue);
@@ -73,6 +73,12 @@ CupsSubmission send_to_cups(std::span<const std::uint8_t> pdf, std::string_view 
   Options options;
   options.add(CUPS_MEDIA, paper == Paper::letter ? CUPS_MEDIA_LETTER : CUPS_MEDIA_A4);
   options.add("print-scaling", "none");
+  // A landscape page goes onto the portrait sheet turned back the way it
+  // was turned: "reverse-landscape" turns it clockwise, "landscape"
+  // anticlockwise.  (Left to itself, the print service would turn every
+  // landscape page anticlockwise.)
+  if (turn == Turn::left) options.add(CUPS_ORIENTATION, "5");
+  if (turn == Turn::right) options.add(CUPS_ORIENTATION, "4");
   int job = 0;
   if (failed(cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, job_title.c_str(), options.count,
                                options.list))) {

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   }
   if (c.cups_queue) {
     const std::string title = c.title.value_or("Zub printout of " + c.in.filename().string());
-    const CupsSubmission sent = send_to_cups(job.pdf, *c.cups_queue, title, c.settings.paper);
+    const CupsSubmission sent = send_to_cups(job.pdf, *c.cups_queue, title, c.settings.paper, c.settings.turn);
     if (sent.error) {
       std::cerr << "zub-print: not printed: " << *sent.error << "\n";
       return 1;

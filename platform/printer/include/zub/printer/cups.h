@@ -26,9 +26,10 @@ std::string certificate_job_title(std::string_view child_name);
 // Sends a PDF document to a CUPS queue, or to the default destination when
 // `queue` is empty, under the given job title.  The job asks for the paper
 // the document was made for and for no scaling, so that the printout keeps
-// its size.  The server is the one libcups finds (CUPS_SERVER, client.conf,
-// the local one).
+// its size.  Pages that show the sheet turned (render.h) are turned back
+// onto the sheet: each dot is printed where the printer bytes put it.  The
+// server is the one libcups finds (CUPS_SERVER, client.conf, the local one).
 CupsSubmission send_to_cups(std::span<const std::uint8_t> pdf, std::string_view queue, std::string_view title,
-                            Paper paper);
+                            Paper paper, Turn turn = Turn::none);
 
 }  // namespace zub::printer
