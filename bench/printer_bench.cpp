@@ -26,7 +26,8 @@ std::vector<std::uint8_t> certificate_job(const fs::path& dir) {
   std::ofstream(dir / "in.dat") << " 7 \r\n 12 \r\n";
   zub::platform::Options options = zub::platform::Options::headless_virtual();
   options.directory = dir;
-  options.key_script.emplace(1, 'x');
+  options.key_script.emplace(2, 'x');  // the printer's ready, the message
+  options.printer = zub::platform::PrinterDestination::raw("zub-printer.prn");
   zub::platform::Pc pc(options, "launcher");
   zub::launcher::Launcher launcher(pc);
   launcher.library().INIT_ROW_TABLES();
@@ -74,6 +75,8 @@ int main() {
   std::size_t pdf_bytes = 0;
   const double pdf = median_ms(20, [&] { pdf_bytes = render_job(job, {Paper::a4, 100, false, 150}).pdf.size(); });
   std::printf("to PDF (A4): %.1f ms, %zu bytes\n", pdf, pdf_bytes);
+  const double turned = median_ms(20, [&] { render_job(job, {Paper::a4, 100, false, 150, Turn::left}); });
+  std::printf("to a PDF page turned to be read, as the printer device makes it: %.1f ms\n", turned);
 
   std::optional<Page> page;
   EscpInterpreter keep(Paper::a4, [&](Page&& p) { page.emplace(std::move(p)); });
@@ -85,6 +88,6 @@ int main() {
     std::printf("the page to PNG at %.0f dpi: %.1f ms, %zu bytes\n", dpi, png, png_bytes);
   }
   const double both = median_ms(10, [&] { render_job(job, {Paper::a4, 100, true, 150}); });
-  std::printf("the whole job to PDF and PNG at 150 dpi, as the printer device does: %.1f ms\n", both);
+  std::printf("the whole job to PDF and PNG at 150 dpi: %.1f ms\n", both);
   return 0;
 }
