@@ -152,12 +152,15 @@ PrintOutcome Printer::send_raw() {
 PrintOutcome Printer::render_and_send(const PrintJob& job) {
   PrintOutcome outcome;
   outcome.destination = destination_.kind;
+  const std::string title =
+      job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
   printer::FinishedJob rendered;
   try {
     printer::PrinterSettings settings;
     settings.paper = paper_;
     settings.max_pages = kMaxPages;
     settings.turn = job.view;
+    settings.title = title;
     rendered = printer::render_job(job_, settings);
   } catch (const std::exception& e) {
     outcome.result = PrintOutcome::Result::failed;
@@ -168,8 +171,6 @@ PrintOutcome Printer::render_and_send(const PrintJob& job) {
   if (rendered.empty()) return outcome;  // blank paper: nothing to keep or send
 
   if (destination_.kind == PrinterDestination::Kind::cups) {
-    const std::string title =
-        job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
     const printer::CupsSubmission sent = printer::send_to_cups(rendered.pdf, destination_.queue, title, paper_, job.view);
     outcome.printer = sent.destination;
     if (!sent.error) {

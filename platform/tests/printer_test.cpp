@@ -106,6 +106,7 @@ TEST_F(InUtc, PdfFilesNeverReplaceAnything) {
   const fs::path folder = dir.path() / "certificates";
   const std::string first = dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf");
   EXPECT_EQ(first.substr(0, 5), "%PDF-");
+  EXPECT_NE(first.find("/Title (Zub certificate for Ann Lee)"), std::string::npos) << "the document's title";
   EXPECT_EQ(mode_of(folder / "2026-12-17-1530-Ann-Lee.pdf"), ordinary_mode());
   // The certificate's sheet turned to the left: one landscape A4 page.
   const auto pages = pdf_pages(first);

@@ -11,7 +11,7 @@ Printer::~Printer() = default;
 void Printer::feed(std::span<const std::uint8_t> bytes) { interpreter_.feed(bytes); }
 
 void Printer::page_done(Page&& page) {
-  if (!pdf_) pdf_ = std::make_unique<PdfDocument>();
+  if (!pdf_) pdf_ = std::make_unique<PdfDocument>(settings_.title);
   pdf_->add_page(page, settings_.turn);
   if (settings_.png) png_pages_.push_back(render_png(page, settings_.png_dots_per_inch, settings_.turn));
 }

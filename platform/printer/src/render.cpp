@@ -185,11 +185,11 @@ struct PdfDocument::Cairo {
   Surface surface;
 };
 
-PdfDocument::PdfDocument() : cairo_(std::make_unique<Cairo>()) {
+PdfDocument::PdfDocument(const std::string& title) : cairo_(std::make_unique<Cairo>()) {
   const PaperSize a4 = paper_size(Paper::a4);
   cairo_->surface.reset(cairo_pdf_surface_create_for_stream(append_bytes, &bytes_, points(a4.width_in), points(a4.height_in)));
   check(cairo_surface_status(cairo_->surface.get()), "start a PDF document");
-  cairo_pdf_surface_set_metadata(cairo_->surface.get(), CAIRO_PDF_METADATA_TITLE, "Zub printout");
+  cairo_pdf_surface_set_metadata(cairo_->surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(cairo_->surface.get(), CAIRO_PDF_METADATA_CREATOR, "Zub");
 }
 

@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "  --max-pages  render at most N pages (default 100)\n"
     "  --cups       send the PDF to the default CUPS printer, or to QUEUE;\n"
     "               OUT is then optional\n"
-    "  --title      the job's name in the print queue\n";
+    "  --title      the job's name in the print queue, and the PDF's title\n";
 
 struct Command {
   PrinterSettings settings;
@@ -107,6 +107,7 @@ Command parse(int argc, char** argv) {
       if (c.cups_queue->empty()) usage_error("--cups= wants a queue name");
     } else if (arg == "--title") {
       c.title = value(arg);
+      c.settings.title = *c.title;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       usage_error("unknown option " + arg);
     } else {

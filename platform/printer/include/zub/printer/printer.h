@@ -28,6 +28,8 @@ struct PrinterSettings {
   // How the sheets are turned to be looked at: a printout printed sideways
   // down the sheet gives pages that read upright (the PDF's and the PNG's).
   Turn turn = Turn::none;
+  // The PDF document's title.
+  std::string title = "Zub printout";
 };
 
 struct FinishedJob {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "zub/printer/page.h"
@@ -21,7 +22,8 @@ namespace zub::printer {
 // moment it is added, so the pages themselves need not be kept.
 class PdfDocument {
  public:
-  PdfDocument();
+  // `title` is the document's title, which viewers show.
+  explicit PdfDocument(const std::string& title = "Zub printout");
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
