@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "interrupts.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/platform/host.h"
 #include "zub/platform/pc.h"
 
 namespace zub::platform {
@@ -303,6 +306,73 @@ TEST(Files, NamesMatchWithoutRegardToCaseAndNewFilesAreLowerCase) {
   EXPECT_TRUE(pc.delete_file("Out.Dat"));
   EXPECT_FALSE(pc.file_exists("out.dat"));
   EXPECT_FALSE(pc.delete_file("out.dat"));
+}
+
+TEST(Files, AFileWrittenIsTheOnlyOneOfItsNameAndDeletingTakesEveryCase) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  // Two files that DOS would take for one: whichever name a program opens
+  // after a write, it finds what was written.
+  dir.write("in.dat", " 99 \r\n 88 \r\n");
+  dir.write("In.Dat", " 77 \r\n 66 \r\n");
+  {
+    auto f = pc.open_file("IN.DAT", FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write(" 1 \n 2 \n"));
+    EXPECT_TRUE(dir.exists("in.dat") && dir.exists("In.Dat")) << "the old ones stay until the new one is closed";
+    EXPECT_TRUE(f->close());
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(dir.read(names[0]), " 1 \r\n 2 \r\n");
+  for (const char* name : {"in.dat", "IN.DAT", "In.Dat"}) {
+    auto r = pc.open_file(name, FileMode::read, Translation::binary);
+    ASSERT_TRUE(r) << name;
+    EXPECT_EQ(r->size(), 10u) << name;
+  }
+  // Deleting a DOS name deletes every case of it; a folder of that name is
+  // no file and stays.
+  dir.write("OUT.DAT", "a");
+  dir.write("out.dat", "b");
+  fs::create_directory(dir.path() / "Out.Dat");
+  EXPECT_TRUE(pc.delete_file("out.dat"));
+  EXPECT_FALSE(dir.exists("OUT.DAT"));
+  EXPECT_FALSE(dir.exists("out.dat"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "Out.Dat"));
+  EXPECT_FALSE(pc.delete_file("out.dat"));
+}
+
+TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  const auto mode_of = [&](const char* name) {
+    struct stat st {};
+    EXPECT_EQ(::stat((dir.path() / name).c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  const auto write = [&](const char* name) {
+    auto f = pc.open_file(name, FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write("x\n"));
+    EXPECT_TRUE(f->close());
+  };
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    const mode_t old = ::umask(mask);
+    write("new.dat");
+    EXPECT_EQ(mode_of("new.dat"), 0666 & ~mask) << "umask " << mask;
+    fs::remove(dir.path() / "new.dat");
+    ::umask(old);
+  }
+  dir.write("kept.dat", "old\r\n");
+  fs::permissions(dir.path() / "kept.dat", static_cast<fs::perms>(0640));
+  write("KEPT.DAT");
+  EXPECT_EQ(mode_of("kept.dat"), 0640u);
+  EXPECT_EQ(dir.read("kept.dat"), "x\r\n");
 }
 
 TEST(Files, TextReadsTakeCrLfOrLfAndBinaryIsUntranslated) {
