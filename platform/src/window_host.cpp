@@ -643,8 +643,8 @@ void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
 }
 
 void WindowHost::handle_text(const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) {
-    const char c = *p;
+  // Letters beyond ASCII come as their nearest plain letters.
+  for (const char c : typeable_text(text)) {
     if (pending_keypad_) {
       const SDL_Keycode sym = *pending_keypad_;
       pending_keypad_.reset();
@@ -655,7 +655,6 @@ void WindowHost::handle_text(const char* text) {
       }
       settle_keypad_as_cursor(sym);
     }
-    if (c < 0x20 || c > 0x7E) continue;  // beyond ASCII: no PC key types it
     if (const auto k = key_for_char(c)) keys_.push_back(*k);
   }
 }
