@@ -487,6 +487,97 @@ TEST(Exit, RestoresTextModeAndTheTickVectorThenThrowsTheStatus) {
   EXPECT_EQ(calls, 0);
 }
 
+// A window as the hold after a fatal message sees it: someone looks at
+// the screen; at a given poll a key is typed or the window is closed.
+class WatchedWindow : public Host {
+ public:
+  enum class Then { key, close };
+  WatchedWindow(int at_poll, Then then) : at_poll_(at_poll), then_(then) {}
+  bool interactive() const override { return true; }
+  void present(const ScreenView& screen) override {
+    last_mode = screen.mode;
+    last_memory.assign(screen.memory.begin(), screen.memory.end());
+  }
+  void poll_input(Pc& pc) override {
+    if (++polls != at_poll_) return;
+    if (then_ == Then::key) {
+      pc.push_key(Key{'k', 0x25});
+    } else {
+      pc.request_close();
+    }
+  }
+  void sleep_until(std::chrono::steady_clock::time_point) override {}
+
+  int polls = 0;
+  std::uint8_t last_mode = 0;
+  std::vector<std::uint8_t> last_memory;
+
+ private:
+  int at_poll_;
+  Then then_;
+};
+
+TEST(Fatal, TheMessageGoesOnTheScreenOnALineOfItsOwnAndToTheMessageStream) {
+  Pc pc(Options::headless_virtual(), "test");
+  std::ostringstream messages;
+  pc.set_message_stream(messages);
+  pc.set_video_mode(4);
+  int status = -1;
+  try {
+    pc.fatal("Error: it broke", 7);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(messages.str(), "test: Error: it broke\n");
+  EXPECT_EQ(pc.video_mode(), 3) << "the machine is restored";
+
+  // In text mode the message stays in display memory (no mode change).
+  Pc text(Options::headless_virtual(), "test");
+  text.set_message_stream(messages);
+  text.console_write("Loading...");
+  EXPECT_THROW(text.fatal("Error: Cannot open data file out.dat", 1), ProgramExit);
+  EXPECT_EQ(text_row(text, 0), "Loading...");
+  EXPECT_EQ(text_row(text, 1), "Error: Cannot open data file out.dat");
+}
+
+TEST(Fatal, AWindowKeepsTheMessageUntilAKeyOrTheWindowIsClosed) {
+  for (const WatchedWindow::Then then : {WatchedWindow::Then::key, WatchedWindow::Then::close}) {
+    Options o = Options::headless_virtual();
+    o.video = VideoBackEnd::window;
+    auto window = std::make_unique<WatchedWindow>(5, then);
+    WatchedWindow& w = *window;
+    Pc pc(o, "test", std::move(window));
+    std::ostringstream messages;
+    pc.set_message_stream(messages);
+    pc.set_video_mode(4);
+    pc.set_cursor(0, 2, 0);
+    ASSERT_TRUE(pc.push_key(Key{'x', 0x2D})) << "typed before the message";
+    EXPECT_THROW(pc.fatal("Bad file name in OPEN", 64), ProgramExit);
+    EXPECT_EQ(w.polls, 5) << "the key typed before does not end the wait; the one typed after does";
+    EXPECT_EQ(w.last_mode, 4) << "shown in the mode it was written in";
+    bool shown = true;
+    for (int i = 0; i < 21; ++i) {
+      const auto glyph = font_glyph(static_cast<std::uint8_t>(std::string_view("Bad file name in OPEN")[static_cast<std::size_t>(i)]));
+      for (int gy = 0; gy < 8; ++gy)
+        for (int gx = 0; gx < 8; ++gx)
+          shown = shown && cga_pixel(w.last_memory, i * 8 + gx, 16 + gy) ==
+                               (((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) ? 3 : 0);
+    }
+    EXPECT_TRUE(shown) << "the message at the cursor's row while the window waits";
+    EXPECT_FALSE(pc.key_ready()) << "no key is left for anyone";
+  }
+  // Headless, the program ends at once.
+  Options o = Options::headless_virtual();
+  auto window = std::make_unique<WatchedWindow>(1000, WatchedWindow::Then::key);
+  WatchedWindow& w = *window;
+  Pc pc(o, "test", std::move(window));
+  std::ostringstream messages;
+  pc.set_message_stream(messages);
+  EXPECT_THROW(pc.fatal("Error", 1), ProgramExit);
+  EXPECT_EQ(w.polls, 0);
+}
+
 TEST(Capture, APictureEachTimeTheProgramWaitsForAKeyOnAChangedScreen) {
   TempDir dir;
   Options o = with_keys("abc");

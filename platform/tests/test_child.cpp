@@ -1,7 +1,8 @@
 // A tiny program started by the program-start tests.  As "child" it notes
 // its process id in "child.started", reads two keys, records them and the
-// time of day in "child.out", and ends with status 5.  As "parent" it starts
-// child.exe and ends with the child's status.
+// time of day in "child.out", and ends with status 5; where a file
+// "close.me" lies, it is closed at once instead (as its window would be).
+// As "parent" it starts child.exe and ends with the child's status.
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +18,10 @@ int main(int, char** argv) {
     if (name == "parent") {
       const auto result = pc.run_program("child.exe");
       pc.exit(result ? *result : 99);
+    }
+    if (pc.file_exists("close.me")) {
+      pc.request_close();
+      (void)pc.key_ready();
     }
     if (auto started = pc.open_file("CHILD.STARTED", FileMode::write, Translation::binary)) {
       started->write(std::to_string(::getpid()));
