@@ -1,6 +1,9 @@
 // The activity menu: a blinking highlight over the four activities and Quit.
 // An activity is started as a child program; when it ends, the certificate
-// shows its results and the menu comes back.  Quit leads to the goodbye.
+// shows the results it left and the menu comes back.  An activity that is
+// not there, cannot start or leaves no results gets a line on the text
+// screen instead, and the menu comes back all the same.  Quit leads to the
+// goodbye.
 #include <cctype>
 
 #include "zub/launcher/launcher.h"
