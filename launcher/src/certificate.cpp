@@ -17,6 +17,14 @@ constexpr std::int16_t kRightX = 136;
 constexpr std::int16_t kRightY = 137;
 constexpr std::int16_t kTypedX = 122;
 constexpr std::int16_t kTypedY = 147;
+// The words after each result on both certificate pictures ("digits
+// right", "digits typed."), with the shadow of their last letter, in bytes
+// of four pixels; nine rows with the shadow under the letters.
+constexpr std::int16_t kRightWordsX = 160;
+constexpr std::int16_t kRightWordsWidth = 25;
+constexpr std::int16_t kTypedWordsX = 144;
+constexpr std::int16_t kTypedWordsWidth = 27;
+constexpr std::int16_t kWordsHeight = 9;
 
 // A result as "%2i" formats it: right-aligned in at least two characters.
 std::string format_result(int value) {
@@ -77,9 +85,25 @@ void Launcher::draw_certificate_text(const PlayerData& player, bool exclusive_or
     CENTER_TITLE(kActivityTitles[static_cast<std::size_t>(player.activity)], exclusive_or);
 }
 
+// A result of more than two characters would run into the words after
+// it: they move right, a cell for each character beyond two, so that the
+// line reads as before with the longer number in it.  One or two
+// characters leave the picture as it is.
+void Launcher::make_room(std::string_view result, std::int16_t words_x, std::int16_t words_y,
+                         std::int16_t words_width) {
+  if (result.size() <= 2) return;
+  const auto shift = static_cast<std::int16_t>((result.size() - 2) * 8);
+  const ShapeHandle words = lib_.INIT_SHAPE(pc_.display(), words_x, words_y, words_width, kWordsHeight);
+  lib_.CLEAR_BOX(words_width, kWordsHeight, words_x, words_y);
+  lib_.DRAW_SHAPE(words, static_cast<std::int16_t>(words_x + shift), words_y);
+  lib_.FREE_SHAPE(words);
+}
+
 void Launcher::draw_results(const Results& results, bool exclusive_or) {
   const std::string right = format_result(results.right);
   const std::string typed = format_result(results.typed);
+  make_room(right, kRightWordsX, kRightY, kRightWordsWidth);
+  make_room(typed, kTypedWordsX, kTypedY, kTypedWordsWidth);
   if (exclusive_or) {
     lib_.XOR_TEXT(right, kRightX, kRightY, kCertificateBand);
     lib_.XOR_TEXT(typed, kTypedX, kTypedY, kCertificateBand);
@@ -89,7 +113,7 @@ void Launcher::draw_results(const Results& results, bool exclusive_or) {
   }
 }
 
-void Launcher::CERTIFICATE() {
+void Launcher::CERTIFICATE(const Results& results) {
   note_scene("CERTIFICATE");
   const auto p1 = picture1();
   const auto p2 = picture2();
@@ -132,7 +156,6 @@ void Launcher::CERTIFICATE() {
   lib_.load_picture_file("zub_cert.cpr", p2);
   lib_.SHOW_PICTURE(p2);
   draw_certificate_text(player, true);
-  const Results results = READ_IN_DAT();
   RECORD_RESULTS(player, results);
   draw_results(results, true);
   wait_key();
@@ -164,7 +187,7 @@ void Launcher::PRINTOUT(int activity) {
   lib_.SET_PALETTE(0);
   lib_.SHOW_PICTURE(p2);
   draw_certificate_text(PlayerData{first_name_, last_name_, activity}, false);
-  draw_results(READ_IN_DAT(), false);
+  if (const std::optional<Results> results = READ_IN_DAT()) draw_results(*results, false);
   PRINT_SCREEN(pc_.display(), 0, 79);
   // The printout is complete.  On the sheet the certificate lies sideways
   // (the screen turned a quarter turn clockwise): a quarter turn to the
@@ -177,9 +200,6 @@ void Launcher::PRINTOUT(int activity) {
 }
 
 void Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) {
-  // Numbers no activity gives (more right than typed, or below 0) are no
-  // results to keep.
-  if (results.right < 0 || results.typed < results.right) return;
   const bool titled = player.activity >= 0 && player.activity < static_cast<int>(kActivityTitles.size());
   const report::Record record{
       report::local_date_time(std::chrono::system_clock::now()),

@@ -19,33 +19,31 @@ constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kMaxFileLength = 4096;
 
 struct ExchangeFile {
-  std::string text;  // CR LF read as "\n"
-  bool malformed = false;
+  std::string text;   // CR LF read as "\n"
+  std::string fault;  // why it is not read, when it is not an exchange file
 };
 
-// The exchange file `name`; nullopt when it cannot be opened.  One that is
-// malformed is said on the host's standard error.
+// The exchange file `name`; nullopt when it cannot be opened.
 std::optional<ExchangeFile> read_exchange_file(platform::Pc& pc, std::string_view name) {
   std::optional<platform::DosFile> file = pc.open_file(name, platform::FileMode::read, platform::Translation::text);
   if (!file) return std::nullopt;
   ExchangeFile f;
-  std::string fault;
   std::size_t line = 0;
-  for (int c = file->get(); c >= 0 && fault.empty(); c = file->get()) {
+  for (int c = file->get(); c >= 0; c = file->get()) {
     line = c == '\n' ? 0 : line + 1;
     if (line > kMaxLineLength) {
-      fault = "a line is longer than " + std::to_string(kMaxLineLength) + " characters";
-    } else if (f.text.size() == kMaxFileLength) {
-      fault = "it is longer than " + std::to_string(kMaxFileLength) + " bytes";
-    } else {
-      f.text += static_cast<char>(c);
+      f.fault = std::string(name) + " is not an exchange file (a line is longer than " +
+                std::to_string(kMaxLineLength) + " characters)";
+      break;
     }
+    if (f.text.size() == kMaxFileLength) {
+      f.fault = std::string(name) + " is not an exchange file (it is longer than " + std::to_string(kMaxFileLength) +
+                " bytes)";
+      break;
+    }
+    f.text += static_cast<char>(c);
   }
   file->close();
-  if (!fault.empty()) {
-    f.malformed = true;
-    pc.report(std::string(name) + " is not an exchange file (" + fault + "); it is not read");
-  }
   return f;
 }
 
@@ -64,9 +62,9 @@ class Scanner {
     return std::string(text_.substr(start, std::min(limit, pos_ - start)));
   }
 
-  // A whole number in decimal with an optional sign; saturated at the
-  // range of a 16-bit int.
-  std::optional<int> number() {
+  // A whole number in decimal with an optional sign; saturated at
+  // plus or minus kSaturated, beyond any number the programs write.
+  std::optional<long> number() {
     skip_blanks();
     bool negative = false;
     if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) {
@@ -76,15 +74,14 @@ class Scanner {
     const std::size_t start = pos_;
     long value = 0;
     while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-      value = std::min(value * 10 + (text_[pos_] - '0'), 100000L);
+      value = std::min(value * 10 + (text_[pos_] - '0'), kSaturated);
       ++pos_;
     }
     if (pos_ == start) return std::nullopt;
-    value = negative ? -value : value;
-    value = std::clamp(value, static_cast<long>(std::numeric_limits<std::int16_t>::min()),
-                       static_cast<long>(std::numeric_limits<std::int16_t>::max()));
-    return static_cast<int>(value);
+    return negative ? -value : value;
   }
+
+  static constexpr long kSaturated = 100'000'000;
 
  private:
   static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -98,46 +95,67 @@ class Scanner {
 
 }  // namespace
 
-void Launcher::WRITE_OUT_DAT(int activity) {
+bool Launcher::WRITE_OUT_DAT(int activity) {
   pc_.delete_file("out.dat");  // a missing file is no error
   std::optional<platform::DosFile> file =
       pc_.open_file("out.dat", platform::FileMode::write, platform::Translation::text);
-  if (!file) fatal("Error: Cannot open data file out.dat\n", 0);
+  if (!file) return false;
   const std::string text = first_name_ + "\n" + last_name_ + "\n" + std::to_string(activity) + "\n";
   // A file that could not be written whole is no better than none.
   const bool written = file->write(text);
-  if (!file->close() || !written) fatal("Error: Cannot open data file out.dat\n", 0);
+  return file->close() && written;
 }
 
 std::optional<PlayerData> Launcher::READ_OUT_DAT() {
   const std::optional<ExchangeFile> file = read_exchange_file(pc_, "out.dat");
-  if (!file || file->malformed) return std::nullopt;
+  if (!file) return std::nullopt;
+  if (!file->fault.empty()) {
+    pc_.report(file->fault + "; it is not read");
+    return std::nullopt;
+  }
   Scanner in(file->text);
   PlayerData data;
   const std::optional<std::string> first = in.word(kNameLength);
   const std::optional<std::string> last = in.word(kNameLength);
-  const std::optional<int> activity = in.number();
+  const std::optional<long> activity = in.number();
   if (!first || !last || !activity) return std::nullopt;
   data.first_name = *first;
   data.last_name = *last;
-  data.activity = *activity;
+  // Any number but 0 to 3 shows no title.
+  data.activity = static_cast<int>(std::clamp(*activity, -1L, static_cast<long>(kActivityTitles.size())));
   return data;
 }
 
-Results Launcher::READ_IN_DAT() {
+std::optional<Results> Launcher::READ_IN_DAT() {
+  in_dat_fault_.clear();
   const std::optional<ExchangeFile> file = read_exchange_file(pc_, "in.dat");
-  if (!file) fatal("Error:cannot open input data file in.dat\n", 0);
-  // A result that is not a number counts as 0; the second is read only
-  // after the first, as scanf stops at the first item it cannot read.
-  Results results;
-  if (file->malformed) return results;
-  Scanner in(file->text);
-  const std::optional<int> right = in.number();
-  if (right) {
-    results.right = *right;
-    results.typed = in.number().value_or(0);
+  if (!file) return std::nullopt;  // the activity wrote none
+  // Two whole numbers, read as "%i %i" reads them (what follows them is
+  // not looked at), that can be this child's results.
+  std::string fault = file->fault;
+  std::optional<long> right;
+  std::optional<long> typed;
+  if (fault.empty()) {
+    Scanner in(file->text);
+    right = in.number();
+    if (right) typed = in.number();
+    if (!right || !typed) {
+      fault = "in.dat does not hold two results";
+    } else if (*right < 0 || *typed < 0) {
+      fault = "in.dat holds a result below 0";
+    } else if (*right > kLargestResult || *typed > kLargestResult) {
+      fault = "in.dat holds a result above " + std::to_string(kLargestResult);
+    } else if (*right > *typed) {
+      fault = "in.dat holds more digits right (" + std::to_string(*right) + ") than typed (" +
+              std::to_string(*typed) + ")";
+    }
   }
-  return results;
+  if (!fault.empty()) {
+    in_dat_fault_ = fault;
+    pc_.report(fault + "; it holds no results");
+    return std::nullopt;
+  }
+  return Results{static_cast<int>(*right), static_cast<int>(*typed)};
 }
 
 }  // namespace zub::launcher

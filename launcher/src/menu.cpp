@@ -1,6 +1,11 @@
 // The activity menu: a blinking highlight over the four activities and Quit.
 // An activity is started as a child program; when it ends, the certificate
-// shows its results and the menu comes back.  Quit leads to the goodbye.
+// shows the results it left and the menu comes back.  An activity that is
+// not there, cannot start or leaves no results gets a line on the text
+// screen instead, and the menu comes back all the same.  Quit leads to the
+// goodbye.
+#include <cctype>
+
 #include "zub/launcher/launcher.h"
 
 namespace zub::launcher {
@@ -13,6 +18,7 @@ constexpr int kDigit2 = '2';  // main keyboard, or keypad with Num Lock
 constexpr int kDown = 80;     // Down arrow's scan code; the character 'P' too
 constexpr int kDigit8 = '8';
 constexpr int kUp = 72;       // Up arrow's scan code; the character 'H' too
+constexpr std::string_view kOutDatError = "Error: Cannot open data file out.dat";
 }  // namespace
 
 bool Launcher::FILE_EXISTS(std::string_view file_name) { return pc_.file_exists(file_name); }
@@ -77,21 +83,47 @@ void Launcher::MENU() {
     WAIT_TICKS(12);
     release(shapes);
     lib_.SET_VIDEO_MODE(3);
-    WRITE_OUT_DAT(p);
+    // Nobody reads the out.dat of Quit: a folder that cannot take it does
+    // not keep the child from the goodbye.
+    if (!WRITE_OUT_DAT(p) && p != kQuitPosition) fatal(kOutDatError);
     TIMER_OFF();
     if (p == kQuitPosition) GOODBYE();
     const std::string_view program = kProgramFiles[static_cast<std::size_t>(p)];
-    if (!FILE_EXISTS(program)) {
+    const std::string_view title = kActivityTitles[static_cast<std::size_t>(p)];
+    const bool prompted = !FILE_EXISTS(program);
+    if (prompted) {
       lib_.SET_VIDEO_MODE(3);
       print("Insert Diskette B: <type a key when ready>");
       wait_key();
-      WRITE_OUT_DAT(p);
+      if (!WRITE_OUT_DAT(p)) fatal(kOutDatError);
     }
-    // Whether the start succeeded is not examined.
+    // The results shown afterwards are this activity's own: an in.dat an
+    // earlier one left (under any case of its name) goes first.
+    pc_.delete_file("in.dat");
     note_scene(std::string("RUN ") + std::string(program));
-    (void)pc_.run_program(program);
+    const platform::ProgramResult run = pc_.run_program(program);
     TIMER_ON();
-    CERTIFICATE();
+    if (!run) {
+      // No activity ran: say so, and the menu comes back.
+      const bool missing = run.failure() == platform::ProgramResult::Failure::not_found;
+      std::string why = missing ? std::string(title) + " is not here." : run.message() + ".";
+      why.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
+      note_scene((missing ? "NOT HERE " : "NOT STARTED ") + std::string(program));
+      tell_and_wait((prompted ? "\n\n" : "") + why);
+      continue;
+    }
+    const std::optional<Results> results = READ_IN_DAT();
+    if (!results) {
+      // Left without its end (Ctrl-Break, a crash), or with results that
+      // cannot be this child's: no certificate.
+      note_scene("NO RESULTS");
+      lib_.SET_VIDEO_MODE(3);
+      print("No results this time.");
+      if (!in_dat_fault().empty()) print("\n" + in_dat_fault() + ".");
+      tell_and_wait("");
+      continue;
+    }
+    CERTIFICATE(*results);
     // Back to the scene set-up.
   }
 }

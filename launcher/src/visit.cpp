@@ -48,10 +48,15 @@ void Launcher::set_names(std::string first, std::string last) {
   last_name_ = std::move(last);
 }
 
-void Launcher::fatal(std::string_view message, int status) {
+void Launcher::fatal(std::string_view message) {
   TIMER_OFF();
-  print(message);
-  pc_.exit(status);
+  pc_.fatal(message, kErrorExitStatus);
+}
+
+void Launcher::tell_and_wait(std::string_view line) {
+  print(line);
+  print(" <type a key>");
+  wait_key();
 }
 
 // One key without echo.  An extended key arrives as 0 and its scan code;

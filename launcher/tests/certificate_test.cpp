@@ -8,23 +8,20 @@ namespace {
 
 struct LayoutCase {
   std::string out_dat;
-  std::string in_dat;
+  Results results;
   std::vector<Text> texts;
 };
 
 const LayoutCase kLayouts[] = {
     // "Ann Lee" is 7 characters: 160 - 3 * 8; "Gapzo" at 160 - 5 * 4.
-    {"Ann\r\nLee\r\n1\r\n", " 7 \r\n 12 \r\n", {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
-    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", " 0 \r\n 0 \r\n",
+    {"Ann\r\nLee\r\n1\r\n", {7, 12}, {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
+    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", {0, 0},
      {{"Abcdefghij Klmnopqrst", 80, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137}, {" 0", 122, 147}}},
-    {"Bo\r\nLi\r\n3\r\n", " 100 \r\n 1234 \r\n",
-     {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"100", 136, 137}, {"1234", 122, 147}}},
+    {"Bo\r\nLi\r\n3\r\n", {99, 99}, {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"99", 136, 137}, {"99", 122, 147}}},
     // No title for an activity number outside 0-3.
-    {"Bo\r\nLi\r\n4\r\n", "-5 3", {{"Bo Li", 144, 101}, {"-5", 136, 137}, {" 3", 122, 147}}},
-    // in.dat that holds no numbers: both results 0.
-    {"Bo\r\nLi\r\n2\r\n", "lost", {{"Bo Li", 144, 101}, {"Tottle", 136, 126}, {" 0", 136, 137}, {" 0", 122, 147}}},
+    {"Bo\r\nLi\r\n4\r\n", {5, 30}, {{"Bo Li", 144, 101}, {" 5", 136, 137}, {"30", 122, 147}}},
     // out.dat spoilt: the names of the visit and the activity chosen (0).
-    {"Zed\r\n", " 1 \r\n 2 \r\n", {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
+    {"Zed\r\n", {1, 2}, {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
 };
 
 TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
@@ -33,11 +30,10 @@ TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
     run.prepare_scenes();
     run.launcher->set_names("Ann", "Lee");
     run.dir.write("out.dat", c.out_dat);
-    run.dir.write("in.dat", c.in_dat);
     run.host->record_screens = true;
-    run.launcher->CERTIFICATE();
+    run.launcher->CERTIFICATE(c.results);
     EXPECT_TRUE(run.last_graphics_shot() == expected_screen(run.dir.path(), "zub_cert.cpr", c.texts, true))
-        << c.out_dat << " / " << c.in_dat;
+        << c.out_dat << " / " << c.results.right << " " << c.results.typed;
     EXPECT_EQ(run.pc->video_mode(), 4) << "back to the menu in graphics";
     EXPECT_EQ(run.launcher->library().shape_count(), 3) << "all ten shapes given back";
   }
@@ -65,12 +61,93 @@ Bytes screen_from_printout(const std::string& out, const picture::RowOffsetTable
   return screen;
 }
 
+// A result of more than two characters: the words after it on its line
+// move right, a cell for each character beyond two, keeping every pixel and
+// the blank gap of the two-digit layout, and stay on the paper; the same on
+// the screen and on the printout.  For every width a result can have; the
+// words are found in the pictures, not taken from the launcher.
+TEST(Certificate, LongResultsNeverRunIntoTheWordsAfterThem) {
+  struct Line {
+    int number_x, y;
+  };
+  const Line lines[] = {{136, 137}, {122, 147}};
+  const int values[] = {7, 42, 110, 1234, 65535, 999999};  // 1 to 6 characters
+  constexpr int kPaperRight = 300;  // well inside the frame
+
+  struct Sheet {
+    std::string picture;
+    Bytes original;                                // the picture alone
+    std::vector<std::pair<int, int>> words;        // per line: first and last column of the words
+  };
+  GameDir dir;
+  std::vector<Sheet> sheets;
+  for (const std::string picture : {"zub_cert.cpr", "zub_cpt.cpr"}) {
+    Sheet sheet{picture, expected_screen(dir.path(), picture, {}, true), {}};
+    // Screen bytes 1Ah come back from the printer as 0Ah.
+    if (picture == "zub_cpt.cpr")
+      for (std::uint8_t& b : sheet.original) b = b == 0x1A ? 0x0A : b;
+    for (const Line& line : lines) {
+      // The words: from the first column with ink after the two-digit
+      // slot to the last one before a wide blank (the frame lies beyond).
+      int first = -1;
+      int last = -1;
+      for (int x = line.number_x + 16; x < 320 && (last < 0 || x - last < 16); ++x)
+        for (int y = line.y; y < line.y + 9; ++y)
+          if (platform::cga_pixel(sheet.original, x, y) != 0) {
+            if (first < 0) first = x;
+            last = x;
+          }
+      ASSERT_GT(first, 0) << picture << ": the words after the number at row " << line.y;
+      sheet.words.emplace_back(first, last);
+    }
+    sheets.push_back(sheet);
+  }
+
+  for (std::size_t w = 1; w <= std::size(values); ++w) {
+    const int value = values[w - 1];
+    LauncherRun run("x y Y x x", true);
+    run.prepare_scenes();
+    run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
+    run.dir.write("in.dat", " " + std::to_string(value) + " \r\n " + std::to_string(value) + " \r\n");
+    run.launcher->CERTIFICATE(Results{value, value});
+    const Shot* shown = nullptr;
+    for (const Shot* shot : shots_of(run, "CERTIFICATE"))
+      if (shot->mode == 4) shown = shot;
+    ASSERT_NE(shown, nullptr);
+    const Bytes drawn[] = {shown->memory, screen_from_printout(run.printer_bytes(), run.launcher->library().row_offsets())};
+
+    const int cells = static_cast<int>(std::max<std::size_t>(w, 2));
+    const int shift = 8 * (cells - 2);
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      const Sheet& sheet = sheets[k];
+      for (std::size_t l = 0; l < std::size(lines); ++l) {
+        const auto [first, last] = sheet.words[l];
+        int moved_wrong = 0;
+        int gap_not_blank = 0;
+        for (int y = lines[l].y; y < lines[l].y + 9; ++y) {
+          for (int x = first; x <= last; ++x)
+            moved_wrong += platform::cga_pixel(drawn[k], x + shift, y) != platform::cga_pixel(sheet.original, x, y);
+          for (int x = lines[l].number_x + 8 * cells; x < first + shift; ++x)
+            gap_not_blank += platform::cga_pixel(drawn[k], x, y) != 0;
+        }
+        EXPECT_EQ(moved_wrong, 0) << sheet.picture << ", " << value << ", row " << lines[l].y;
+        EXPECT_EQ(gap_not_blank, 0) << sheet.picture << ", " << value << ", row " << lines[l].y;
+        EXPECT_LT(last + shift, kPaperRight) << sheet.picture << ", " << value;
+      }
+    }
+    if (value == 65535) {
+      EXPECT_TRUE(matches_golden(shown->memory, "certificate_65535"));
+    }
+    EXPECT_EQ(run.launcher->library().shape_count(), 3) << "the shape that moved the words is given back";
+  }
+}
+
 TEST(Certificate, AnswersYesYesPrintTheCertificateForPrinting) {
   LauncherRun run("x y Y x x", true);
   run.prepare_scenes();
   run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
   run.dir.write("in.dat", " 7 \r\n 12 \r\n");
-  run.launcher->CERTIFICATE();
+  run.launcher->CERTIFICATE(Results{7, 12});
   const std::string text = run.text_seen();
   EXPECT_NE(text.find("Would You Like A Printout of Your Certificate (Y/N)?\nDo you have an Epson Printer (Y/N)?"),
             std::string::npos)
@@ -115,7 +192,7 @@ TEST(Certificate, OtherAnswers) {
     run.prepare_scenes();
     run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
     run.dir.write("in.dat", " 7 \r\n 12 \r\n");
-    run.launcher->CERTIFICATE();
+    run.launcher->CERTIFICATE(Results{7, 12});
     const std::string text = run.text_seen();
     EXPECT_NE(text.find("Would You Like A Printout of Your Certificate (Y/N)?"), std::string::npos) << c.keys;
     EXPECT_EQ(text.find("Do you have an Epson Printer (Y/N)?") != std::string::npos, c.epson_question) << c.keys;

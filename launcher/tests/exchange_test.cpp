@@ -10,7 +10,7 @@ TEST(OutDat, ThreeLinesWithCrLfReplacingAnOlderFile) {
   LauncherRun run;
   run.dir.write("OUT.DAT", "Bartholomew\r\nVanderbilt\r\n3\r\nmore old bytes\r\n");
   run.launcher->set_names("Ann", "Lee");
-  run.launcher->WRITE_OUT_DAT(1);
+  EXPECT_TRUE(run.launcher->WRITE_OUT_DAT(1));
   EXPECT_EQ(run.dir.read("out.dat"), "Ann\r\nLee\r\n1\r\n");
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(run.dir.path())) {
@@ -19,25 +19,8 @@ TEST(OutDat, ThreeLinesWithCrLfReplacingAnOlderFile) {
     files += name == "out.dat" ? 1 : 0;
   }
   EXPECT_EQ(files, 1) << "the old file, named in another case, is gone";
-  run.launcher->WRITE_OUT_DAT(4);
+  EXPECT_TRUE(run.launcher->WRITE_OUT_DAT(4));
   EXPECT_EQ(run.dir.read("out.dat"), "Ann\r\nLee\r\n4\r\n");
-}
-
-TEST(OutDat, ThatCannotBeWrittenEndsTheProgramWithStatus0AndNoHook) {
-  LauncherRun run;
-  std::filesystem::create_directory(run.dir.path() / "out.dat");  // in the way of the file
-  std::filesystem::create_directory(run.dir.path() / "out.dat" / "keep");
-  run.launcher->set_names("Ann", "Lee");
-  run.launcher->TIMER_ON();
-  int status = -1;
-  try {
-    run.launcher->WRITE_OUT_DAT(1);
-  } catch (const platform::ProgramExit& e) {
-    status = e.status;
-  }
-  EXPECT_EQ(status, 0);
-  EXPECT_FALSE(run.launcher->hook_installed());
-  EXPECT_EQ(text_lines(run.pc->display())[0], "Error: Cannot open data file out.dat");
 }
 
 TEST(OutDat, ReadBackSplitsAtBlanksAndKeepsTenCharacters) {
@@ -69,73 +52,59 @@ TEST(OutDat, ReadBackSplitsAtBlanksAndKeepsTenCharacters) {
   EXPECT_FALSE(run.launcher->READ_OUT_DAT().has_value()) << "no file";
 }
 
-TEST(InDat, TwoNumbersAsTheActivityWritesThem) {
+TEST(InDat, TwoResultsOrNone) {
+  // The fault said on standard error (and kept for the screen) when a file
+  // is there but holds no results; none when there are results or no file.
   struct Case {
-    std::string file;
-    int right, typed;
-  };
-  const Case cases[] = {
-      {" 7 \r\n 12 \r\n", 7, 12},
-      {" 0 \r\n 0 \r\n", 0, 0},
-      {"-3 \r\n 250 \r\n", -3, 250},
-      {"010 \r\n 09 \r\n", 10, 9},        // decimal, never octal
-      {" 7 \r\n", 7, 0},                  // second number missing
-      {"garbage\r\n", 0, 0},              // nothing readable
-      {"", 0, 0},
-      {" 99999999 \r\n 5", 32767, 5},     // beyond a 16-bit int: saturated
-  };
-  for (const Case& c : cases) {
-    LauncherRun run;
-    run.dir.write("IN.DAT", c.file);
-    const Results r = run.launcher->READ_IN_DAT();
-    EXPECT_EQ(r.right, c.right) << c.file;
-    EXPECT_EQ(r.typed, c.typed) << c.file;
-  }
-}
-
-TEST(ExchangeFiles, OnesLongerThanTheProgramsWriteAreNotReadAndSaid) {
-  const std::string long_line(256, '7');
-  {
-    LauncherRun run;
-    run.dir.write("out.dat", std::string(256, 'A') + "\r\nLee\r\n1\r\n");
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(run.launcher->READ_OUT_DAT().has_value());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "launcher: out.dat is not an exchange file (a line is longer than 255 characters); it is not read\n");
-  }
-  struct Case {
-    std::string file;
+    std::optional<std::string> file;
+    std::optional<Results> expected;
     std::string fault;
   };
+  const std::string long_line(2'000'000, '1');
   const Case cases[] = {
-      {" 7 \r\n" + std::string(2'000'000, '1') + "\r\n", "a line is longer than 255 characters"},
-      {" 7 \r\n 12 \r\n" + std::string(5000, ' ') + "\r\n", "a line is longer than 255 characters"},
-      {" 7 \r\n 12 \r\n" + std::string(5000, '\n'), "it is longer than 4096 bytes"},
+      {" 7 \r\n 12 \r\n", Results{7, 12}, ""},
+      {" 0 \r\n 0 \r\n", Results{0, 0}, ""},
+      {"09 \r\n 010 \r\n", Results{9, 10}, ""},  // decimal, never octal
+      {" 110 \r\n 110 \r\n", Results{110, 110}, ""},
+      {" 40000 \r\n 80002 \r\n", Results{40000, 80002}, ""},
+      {" 999999 \r\n 999999 \r\n", Results{999999, 999999}, ""},
+      {" 7 \r\n 12 \r\nmore", Results{7, 12}, ""},  // what follows two numbers is not read
+      {std::nullopt, std::nullopt, ""},              // the activity wrote none
+      {"", std::nullopt, "in.dat does not hold two results"},
+      {"garbage\r\n", std::nullopt, "in.dat does not hold two results"},
+      {" 7 \r\n", std::nullopt, "in.dat does not hold two results"},
+      {"7abc 12", std::nullopt, "in.dat does not hold two results"},
+      {"-3 \r\n 250 \r\n", std::nullopt, "in.dat holds a result below 0"},
+      {" 3 \r\n-250 \r\n", std::nullopt, "in.dat holds a result below 0"},
+      {" 5 \r\n 1000000 \r\n", std::nullopt, "in.dat holds a result above 999999"},
+      {" 99 \r\n 88 \r\n", std::nullopt, "in.dat holds more digits right (99) than typed (88)"},
+      {" 7 \r\n" + long_line + "\r\n", std::nullopt,
+       "in.dat is not an exchange file (a line is longer than 255 characters)"},
+      {" 7 \r\n 12 \r\n" + std::string(5000, '\n'), std::nullopt,
+       "in.dat is not an exchange file (it is longer than 4096 bytes)"},
   };
   for (const Case& c : cases) {
     LauncherRun run;
-    run.dir.write("in.dat", c.file);
-    ::testing::internal::CaptureStderr();
-    const Results r = run.launcher->READ_IN_DAT();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "launcher: in.dat is not an exchange file (" + c.fault + "); it is not read\n");
-    EXPECT_EQ(r.right, 0) << "as for an in.dat that holds no numbers";
-    EXPECT_EQ(r.typed, 0);
+    if (c.file) run.dir.write("IN.DAT", *c.file);
+    const std::string shown = c.file ? c.file->substr(0, 40) : "(no file)";
+    const std::optional<Results> got = run.launcher->READ_IN_DAT();
+    const std::string said = run.messages.str();
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << shown;
+    if (got) {
+      EXPECT_EQ(got->right, c.expected->right) << shown;
+      EXPECT_EQ(got->typed, c.expected->typed) << shown;
+    }
+    EXPECT_EQ(run.launcher->in_dat_fault(), c.fault) << shown;
+    EXPECT_EQ(said, c.fault.empty() ? "" : "launcher: " + c.fault + "; it holds no results\n") << shown;
   }
 }
 
-TEST(InDat, MissingEndsTheProgramWithTheMessageAndStatus0) {
+TEST(OutDat, LongerThanTheProgramsWriteIsNotReadAndSaid) {
   LauncherRun run;
-  run.launcher->TIMER_ON();
-  int status = -1;
-  try {
-    run.launcher->READ_IN_DAT();
-  } catch (const platform::ProgramExit& e) {
-    status = e.status;
-  }
-  EXPECT_EQ(status, 0);
-  EXPECT_FALSE(run.launcher->hook_installed());
-  EXPECT_EQ(text_lines(run.pc->display())[0], "Error:cannot open input data file in.dat");
+  run.dir.write("out.dat", std::string(256, 'A') + "\r\nLee\r\n1\r\n");
+  EXPECT_FALSE(run.launcher->READ_OUT_DAT().has_value());
+  EXPECT_EQ(run.messages.str(),
+            "launcher: out.dat is not an exchange file (a line is longer than 255 characters); it is not read\n");
 }
 
 }  // namespace

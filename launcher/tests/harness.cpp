@@ -46,6 +46,7 @@ LauncherRun::LauncherRun(const std::string& keys, bool record_screens, bool echo
   recording->record_screens = record_screens;
   host = recording.get();
   pc = std::make_unique<platform::Pc>(options, "launcher", std::move(recording));
+  pc->set_message_stream(messages);
   launcher = std::make_unique<Launcher>(*pc);
   host->scene = [this] {
     const auto& log = launcher->scene_log();

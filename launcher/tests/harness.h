@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class LauncherRun {
   void prepare_scenes();
 
   GameDir dir;
+  // What the machine reported (Pc::report, Pc::fatal, a program that could
+  // not start), one line each after "launcher: ".
+  std::ostringstream messages;
   RecordingHost* host = nullptr;  // owned by the Pc
   std::unique_ptr<platform::Pc> pc;
   std::unique_ptr<Launcher> launcher;

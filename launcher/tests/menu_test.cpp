@@ -73,7 +73,7 @@ TEST(Menu, KeysTypedAheadAreTakenOnePerBlinkInOrder) {
 
 TEST(Menu, MissingProgramPromptsThenStartsItUnderTheSameName) {
   LauncherRun run(kUpToMenu + "<Down><Enter><wait 2>x");
-  run.dir.write("in.dat", " 5 \r\n 9 \r\n");
+  run.dir.write("activity_in.dat", " 5 \r\n 9 \r\n");
   // While the prompt shows, the program file turns up (the diskette is put
   // in) and out.dat goes away, so that only a second write can bring it back.
   bool inserted = false;

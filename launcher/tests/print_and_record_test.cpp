@@ -159,10 +159,8 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
     run.dir.add_activity("gapz");
     run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
     if (c.printer.kind == Kind::pdf) run.dir.write("certificates", "a file in the way");
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << c.message;
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("launcher: printout not printed: "), std::string::npos) << said;
+    EXPECT_NE(run.messages.str().find("launcher: printout not printed: "), std::string::npos) << run.messages.str();
     EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
     const Shot* shown = screen_starting_with(run, c.message);
     ASSERT_NE(shown, nullptr) << c.message << "\n" << run.text_seen();
@@ -224,9 +222,8 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
   run.dir.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   fs::create_directory(run.dir.path() / "records.csv");
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(run.messages.str(),
             "launcher: cannot add to " + (run.dir.path() / "records.csv").string() + ": Is a directory\n");
 }
 

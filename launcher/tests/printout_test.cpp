@@ -17,7 +17,7 @@ Bytes certificate_job() {
   run.prepare_scenes();
   run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
   run.dir.write("in.dat", " 7 \r\n 12 \r\n");
-  run.launcher->CERTIFICATE();
+  run.launcher->CERTIFICATE(Results{7, 12});
   const std::string printed = run.printer_bytes();
   return Bytes(printed.begin(), printed.end());
 }

@@ -26,7 +26,7 @@ TEST(Visit, OneActivityThenQuit) {
   EXPECT_EQ(run.launcher->scene_log(), expected);
   EXPECT_EQ(run.dir.read("activity.log"), "Ann\r\nLee\r\n1\r\n--\n") << "what the activity was handed";
   EXPECT_EQ(run.dir.read("out.dat"), "Ann\r\nLee\r\n4\r\n") << "Quit leaves out.dat on disk";
-  EXPECT_EQ(run.dir.read("in.dat"), " 7 \r\n 12 \r\n") << "the launcher never touches in.dat";
+  EXPECT_EQ(run.dir.read("IN.DAT"), " 7 \r\n 12 \r\n") << "the in.dat the activity wrote stays";
   // The end: hook removed, all shapes and both buffers given back, text mode.
   EXPECT_FALSE(run.launcher->hook_installed());
   EXPECT_EQ(run.launcher->library().shape_count(), 0);
@@ -85,29 +85,125 @@ TEST(Visit, GoodbyeRunsAboutTenSecondsWithoutAKey) {
   EXPECT_LE(ticks_after_quit, 5 * 7 + 9 + 180 + 12 + 3);
 }
 
-TEST(Visit, MissingInDatAfterTheActivityEndsWithTheMessageAndStatus0) {
-  // The activity writes no in.dat (the child left it without Esc).
-  LauncherRun run(kUpToMenu + kGapzoRound + kQuit, false, true);
-  run.dir.add_activity("gapz");
-  ::testing::internal::CaptureStdout();
-  const int status = run.visit();
-  const std::string console = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(console.find("Error:cannot open input data file in.dat\r\n"), std::string::npos) << console;
-  EXPECT_FALSE(run.launcher->hook_installed());
-  EXPECT_EQ(run.launcher->scene_log().back(), "CERTIFICATE");
+TEST(Visit, ACertificateOnlyForResultsTheActivityLeftThisTime) {
+  // An in.dat of an earlier visit lies there; what the stand-in activity
+  // does decides whether a certificate comes.
+  struct Case {
+    std::string what;
+    std::optional<std::string> writes;  // activity_in.dat
+    bool crash;
+    bool certificate;
+    std::string said;  // on the text screen when there is none
+  };
+  const Case cases[] = {
+      {"ends without writing", std::nullopt, false, false, "No results this time. <type a key>"},
+      {"crashes", std::nullopt, true, false, "No results this time. <type a key>"},
+      {"writes garbage", "lost\r\n", false, false,
+       "No results this time.\nin.dat does not hold two results. <type a key>"},
+      {"writes more right than typed", " 9 \r\n 5 \r\n", false, false,
+       "No results this time.\nin.dat holds more digits right (9) than typed (5). <type a key>"},
+      {"writes a negative result", "-1 \r\n 5 \r\n", false, false,
+       "No results this time.\nin.dat holds a result below 0. <type a key>"},
+      {"writes big numbers", " 40000 \r\n 80002 \r\n", false, true, ""},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run(kUpToMenu + "<Down><Enter>" + (c.certificate ? "xN" : "x") + kQuit, true);
+    run.dir.add_activity("gapz");
+    run.dir.write("in.dat", " 99 \r\n 99 \r\n");
+    run.dir.write("In.Dat", " 98 \r\n 99 \r\n");
+    if (c.writes) run.dir.write("activity_in.dat", *c.writes);
+    if (c.crash) run.dir.write("activity_crash", "");
+    EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << c.what;
+    const std::vector<std::string> expected{"START_UP", "INTRO",  "NAME_ENTRY", "GREETING",
+                                            "MENU",     "RUN gapz.exe", c.certificate ? "CERTIFICATE" : "NO RESULTS",
+                                            "MENU",     "GOODBYE"};
+    EXPECT_EQ(run.launcher->scene_log(), expected) << c.what;
+    EXPECT_EQ(run.dir.exists("in.dat") || run.dir.exists("In.Dat"), false) << c.what << ": the old results went";
+    if (c.certificate) {
+      const Shot* shown = nullptr;
+      for (const Shot* shot : shots_of(run, "CERTIFICATE"))
+        if (shot->mode == 4) shown = shot;
+      ASSERT_NE(shown, nullptr);
+      const Bytes with_old = expected_screen(run.dir.path(), "zub_cert.cpr",
+                                             {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {"99", 136, 137}, {"99", 122, 147}},
+                                             true);
+      EXPECT_FALSE(shown->memory == with_old) << "the old results are not shown";
+    } else {
+      const auto screens = shots_of(run, "NO RESULTS");
+      ASSERT_FALSE(screens.empty()) << c.what;
+      EXPECT_EQ(text_screen(screens.back()->memory), c.said) << c.what;
+      EXPECT_TRUE(shots_of(run, "CERTIFICATE").empty()) << c.what;
+    }
+  }
 }
 
-TEST(Visit, ProgramThatCannotStartShowsTheEarlierResults) {
-  // No program file at all: the prompt, then the certificate from the old in.dat.
-  LauncherRun run(kUpToMenu + "<Down><Enter>" + "x" + "xN" + kQuit, true);
+TEST(Visit, AMissingActivityIsSaidAfterTheDisketteAndTheMenuComesBack) {
+  // Tottle's program is not delivered: the diskette prompt, then the word
+  // that it is not here, a key, the menu again; Quit.
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "x" + "x" + kQuit, true);
   run.dir.write("in.dat", " 5 \r\n 9 \r\n");
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
-  EXPECT_NE(run.text_seen().find("Insert Diskette B: <type a key when ready>"), std::string::npos);
-  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN gapz.exe",
-                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN bonus.exe",
+                                          "NOT HERE bonus.exe", "MENU", "GOODBYE"};
   EXPECT_EQ(run.launcher->scene_log(), expected);
-  EXPECT_EQ(run.dir.read("in.dat"), " 5 \r\n 9 \r\n");
+  const auto screens = shots_of(run, "NOT HERE bonus.exe");
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(text_screen(screens.back()->memory),
+            "Insert Diskette B: <type a key when ready>\n\nTottle is not here. <type a key>");
+  EXPECT_TRUE(shots_of(run, "CERTIFICATE").empty());
+}
+
+TEST(Visit, AProgramThatCannotBeStartedIsSaidAndTheMenuComesBack) {
+  // gapz is there but is no program this machine can run.
+  LauncherRun run(kUpToMenu + "<Down><Enter>" + "x" + kQuit, true);
+  run.dir.write("gapz", "not a program\n");
+  std::filesystem::permissions(run.dir.path() / "gapz", std::filesystem::perms::owner_all);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::string said = run.messages.str();
+  EXPECT_NE(said.find("launcher: cannot start gapz.exe: Exec format error"), std::string::npos) << said;
+  const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN gapz.exe",
+                                          "NOT STARTED gapz.exe", "MENU", "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+  const auto screens = shots_of(run, "NOT STARTED gapz.exe");
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(text_screen(screens.back()->memory), "Cannot start gapz.exe: Exec format error. <type a key>");
+}
+
+TEST(Visit, OutDatThatCannotBeWrittenEndsTheVisitWithStatus1ButQuitStillSaysGoodbye) {
+  struct Case {
+    std::string keys;
+    int status;
+  };
+  for (const Case& c : {Case{"<Down><Enter>", kErrorExitStatus}, Case{kQuit, kGoodbyeExitStatus}}) {
+    LauncherRun run(kUpToMenu + c.keys);
+    // A folder in the way of the file: it can be neither deleted nor
+    // replaced, as in a folder the child may not write.
+    std::filesystem::create_directories(run.dir.path() / "out.dat" / "keep");
+    run.dir.add_activity("gapz");
+    EXPECT_EQ(run.visit(), c.status) << c.keys;
+    const std::string said = run.messages.str();
+    EXPECT_FALSE(run.launcher->hook_installed()) << c.keys;
+    EXPECT_FALSE(run.dir.exists("activity.log")) << c.keys << ": no activity started";
+    if (c.status == kErrorExitStatus) {
+      EXPECT_EQ(said, "launcher: Error: Cannot open data file out.dat\n");
+      EXPECT_EQ(text_lines(run.pc->display())[0], "Error: Cannot open data file out.dat");
+    } else {
+      EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
+    }
+  }
+}
+
+TEST(Visit, CtrlBreakInGapzoGivesNoCertificate) {
+  // The child answers Gapzo's two questions, then breaks off at the first
+  // digit; the in.dat of an earlier visit is not shown as this one's.
+  LauncherRun run(kUpToMenu + "<Down><Enter>" + "2N" + "<Ctrl-Break>" + "x" + kQuit, true);
+  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "gapz", run.dir.path() / "gapz");
+  run.dir.write("in.dat", " 99 \r\n 88 \r\n");
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN gapz.exe",
+                                          "NO RESULTS", "MENU", "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+  EXPECT_FALSE(run.dir.exists("in.dat"));
 }
 
 TEST(Visit, MissingPictureFileEndsTheProgramWithoutTheHook) {

@@ -18,10 +18,10 @@ std::vector<std::uint8_t> PictureLibrary::LOAD_FILE(std::string_view file_name) 
   const std::string name(file_name);
   // 1. Open without text translation; the length is a 16-bit count.
   auto file = pc_.open_file(file_name, platform::FileMode::read, platform::Translation::binary);
-  if (!file) fatal("Error: Cannot open picture file " + name + "\n", kPictureFileExitStatus);
+  if (!file) fatal("Error: Cannot open picture file " + name, kPictureFileExitStatus);
   const std::uint64_t length = file->size();
   if (length > kLargestFile) {
-    fatal("Error: Picture file " + name + " is too large (" + std::to_string(length) + " bytes)\n",
+    fatal("Error: Picture file " + name + " is too large (" + std::to_string(length) + " bytes)",
           kPictureFileExitStatus);
   }
   // 2. A block for the whole file, read with one call.
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> PictureLibrary::LOAD_FILE(std::string_view file_name) 
   const std::size_t got = file->read(block);
   // 3. Close; the caller owns the block.
   file->close();
-  if (got != block.size()) fatal("Error: Cannot read picture file " + name + "\n", kPictureFileExitStatus);
+  if (got != block.size()) fatal("Error: Cannot read picture file " + name, kPictureFileExitStatus);
   return block;
 }
 
@@ -66,7 +66,7 @@ void PictureLibrary::SAVE_PICTURE(std::string_view file_name, std::span<const st
 
 void PictureLibrary::LOAD_PICTURE(std::string_view file_name, std::span<std::uint8_t> picture) {
   auto file = pc_.open_file(file_name, platform::FileMode::read, platform::Translation::binary);
-  if (!file) fatal("Error: Cannot open picture file " + std::string(file_name) + "\n", kPictureFileExitStatus);
+  if (!file) fatal("Error: Cannot open picture file " + std::string(file_name), kPictureFileExitStatus);
   std::array<std::uint8_t, cpr::kRawHeader.size()> header{};
   file->read(header);  // the header's values are not examined
   std::vector<std::uint8_t> image(cpr::kRawImageBytesRead);

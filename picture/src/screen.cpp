@@ -12,9 +12,8 @@ PictureLibrary::PictureLibrary(platform::Pc& pc) : pc_(pc) {
 }
 
 void PictureLibrary::fatal(std::string_view message, int status) {
-  pc_.console_write(message);
   if (before_exit_) before_exit_();
-  pc_.exit(status);
+  pc_.fatal(message, status);
 }
 
 std::uint8_t* PictureLibrary::screen_byte(int row, int column) {

@@ -35,7 +35,7 @@ Shape& PictureLibrary::slot(ShapeHandle handle) {
 // allocated, after the tests of INIT_SHAPE.
 ShapeHandle PictureLibrary::add_shape(Shape shape) {
   // 1. A full table ends the program.
-  if (shape_count() == kMaxShapes) fatal("ERROR: NO MORE ROOM IN SHP TBLS!\n", 1);
+  if (shape_count() == kMaxShapes) fatal("ERROR: NO MORE ROOM IN SHP TBLS!", 1);
   // 2. The pixel block: width x height bytes and two spare bytes.
   const std::size_t bytes =
       static_cast<std::size_t>(std::max<int>(0, shape.width)) * static_cast<std::size_t>(std::max<int>(0, shape.height));
@@ -48,7 +48,7 @@ ShapeHandle PictureLibrary::add_shape(Shape shape) {
       allocated = false;
     }
   }
-  if (!allocated) fatal("Error: INIT_SHAPE ( _fmalloc returned NULL )\n", 0);
+  if (!allocated) fatal("Error: INIT_SHAPE ( _fmalloc returned NULL )", 1);
   shape_memory_used_ += block;
   // 3. Fill slot count.
   shapes_.push_back(std::move(shape));

@@ -21,7 +21,7 @@ TEST_F(FilesTest, MissingOrOversizedFileEndsTheProgramNamingIt) {
   int cleanups = 0;
   lib_.set_before_exit([&] { ++cleanups; });
   const Outcome missing = run([&] { lib_.LOAD_FILE("zub_hse.cpr"); });
-  EXPECT_EQ(missing.printed, "Error: Cannot open picture file zub_hse.cpr\n");
+  EXPECT_EQ(missing.reported, "picture-test: Error: Cannot open picture file zub_hse.cpr\n");
   EXPECT_EQ(missing.exit_status, kPictureFileExitStatus);
   EXPECT_EQ(cleanups, 1);
 
@@ -29,7 +29,7 @@ TEST_F(FilesTest, MissingOrOversizedFileEndsTheProgramNamingIt) {
   PictureLibrary other(pc_);
   other.INIT_ROW_TABLES();
   const Outcome huge = run([&] { other.LOAD_FILE("huge.cpr"); });
-  EXPECT_EQ(huge.printed, "Error: Picture file huge.cpr is too large (65536 bytes)\n");
+  EXPECT_EQ(huge.reported, "picture-test: Error: Picture file huge.cpr is too large (65536 bytes)\n");
   EXPECT_EQ(huge.exit_status, kPictureFileExitStatus);
 }
 
@@ -99,7 +99,7 @@ TEST_F(FilesTest, SavingWhereNoFileCanBeCreatedPrintsAndGoesOn) {
 TEST_F(FilesTest, LoadingAMissingRawPictureEndsTheProgram) {
   PictureBuffer p;
   const Outcome o = run([&] { lib_.LOAD_PICTURE("gone.pic", p); });
-  EXPECT_EQ(o.printed, "Error: Cannot open picture file gone.pic\n");
+  EXPECT_EQ(o.reported, "picture-test: Error: Cannot open picture file gone.pic\n");
   EXPECT_EQ(o.exit_status, kPictureFileExitStatus);
 }
 

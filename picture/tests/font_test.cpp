@@ -141,7 +141,7 @@ TEST_F(FontTest, CodesAbove127StayInsideTheScreen) {
 
 TEST_F(FontTest, MissingFontFileEndsTheProgram) {
   const Outcome o = run([&] { lib_.LOAD_FONT(); });
-  EXPECT_EQ(o.printed, "Error: Cannot open picture file chrset.cpr\n");
+  EXPECT_EQ(o.reported, "picture-test: Error: Cannot open picture file chrset.cpr\n");
   EXPECT_EQ(o.exit_status, kPictureFileExitStatus);
 }
 

@@ -38,21 +38,24 @@ inline PictureBuffer random_picture(std::uint32_t seed) {
   return p;
 }
 
-// What an action printed on the console, and the exit status if it ended
-// the program.
+// What an action printed on the console, what it reported on standard
+// error (a fatal message), and the exit status if it ended the program.
 struct Outcome {
   std::string printed;
+  std::string reported;
   std::optional<int> exit_status;
 };
 
 inline Outcome run(const std::function<void()>& action) {
   Outcome outcome;
   ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   try {
     action();
   } catch (const platform::ProgramExit& e) {
     outcome.exit_status = e.status;
   }
+  outcome.reported = ::testing::internal::GetCapturedStderr();
   outcome.printed = ::testing::internal::GetCapturedStdout();
   return outcome;
 }

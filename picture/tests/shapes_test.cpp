@@ -55,20 +55,20 @@ TEST_F(ShapeTest, TwoHundredShapesFitAndOneMoreEndsTheProgram) {
   int cleanups = 0;
   lib_.set_before_exit([&] { ++cleanups; });
   const Outcome o = run([&] { lib_.INIT_SHAPE(p, 0, 0, 1, 1); });
-  EXPECT_EQ(o.printed, "ERROR: NO MORE ROOM IN SHP TBLS!\n");
+  EXPECT_EQ(o.reported, "picture-test: ERROR: NO MORE ROOM IN SHP TBLS!\n");
   EXPECT_EQ(o.exit_status, 1);
   EXPECT_EQ(cleanups, 1);
   EXPECT_EQ(lib_.shape_count(), 200);
 }
 
-TEST_F(ShapeTest, NoMemoryForThePixelBlockEndsTheProgramWithStatusZero) {
+TEST_F(ShapeTest, NoMemoryForThePixelBlockEndsTheProgramWithStatusOne) {
   PictureBuffer p;
   lib_.set_shape_memory_limit(2 * (50 + 2));  // two blocks of 50 bytes and their spare bytes
   lib_.INIT_SHAPE(p, 0, 0, 5, 10);
   const ShapeHandle second = lib_.INIT_SHAPE(p, 0, 0, 10, 5);
   const Outcome o = run([&] { lib_.INIT_SHAPE(p, 0, 0, 1, 1); });
-  EXPECT_EQ(o.printed, "Error: INIT_SHAPE ( _fmalloc returned NULL )\n");
-  EXPECT_EQ(o.exit_status, 0);
+  EXPECT_EQ(o.reported, "picture-test: Error: INIT_SHAPE ( _fmalloc returned NULL )\n");
+  EXPECT_EQ(o.exit_status, 1) << "a failure, not a success";
   // A released block is available again.
   lib_.FREE_SHAPE(second);
   EXPECT_EQ(run([&] { EXPECT_EQ(lib_.INIT_SHAPE(p, 0, 0, 10, 5), 1); }).exit_status, std::nullopt);

@@ -1,12 +1,15 @@
 #include "dos_directory.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace zub::platform {
 namespace {
@@ -28,6 +31,36 @@ bool valid_dos_name(std::string_view name) {
 bool is_executable_file(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// Every file of `directory` whose name is `name` without regard to case
+// (folders are not files DOS deletes or replaces).
+std::vector<fs::path> case_variants(const fs::path& directory, std::string_view name) {
+  const std::string wanted = lower(name);
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(directory, ec)) {
+    std::error_code kind;
+    if (lower(entry.path().filename().string()) == wanted && !entry.is_directory(kind)) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// A new file for writing beside the file it is to replace, under a name of
+// its own.  It is made with mode 0666, which the umask cuts as it cuts every
+// new file; -1 with errno set when none could be made.
+int create_temporary(const fs::path& directory, std::string_view dos_name, std::string& path) {
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
+    path = (directory / (".zub-" + lower(dos_name) + "-" + suffix)).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -70,9 +103,12 @@ std::optional<DosFile> DosDirectory::open(std::string_view dos_name, FileMode mo
     return DosFile(std::move(f), mode, translation, *path, {});
   }
   const fs::path target = find(dos_name).value_or(path_ / lower(dos_name));
-  std::string temp = (path_ / (".zub-" + lower(dos_name) + "-XXXXXX")).string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = create_temporary(path_, dos_name, temp);
   if (fd < 0) return std::nullopt;
+  // A file that is replaced keeps its mode.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
   std::unique_ptr<std::FILE, DosFile::Closer> f(::fdopen(fd, "wb"));
   if (!f) {
     ::close(fd);
@@ -84,13 +120,26 @@ std::optional<DosFile> DosDirectory::open(std::string_view dos_name, FileMode mo
 }
 
 bool DosDirectory::remove(std::string_view dos_name) const {
-  const auto path = find(dos_name);
-  std::error_code ec;
-  return path && fs::remove(*path, ec);
+  if (!valid_dos_name(dos_name)) return false;
+  const std::vector<fs::path> files = case_variants(path_, dos_name);
+  bool all = !files.empty();
+  for (const fs::path& file : files) {
+    std::error_code ec;
+    all = fs::remove(file, ec) && all;
+  }
+  return all;
 }
 
 bool DosDirectory::exists(std::string_view dos_name) const {
   return find(dos_name).has_value() || find_program(dos_name).has_value();
+}
+
+void remove_other_case_variants(const fs::path& kept) {
+  for (const fs::path& file : case_variants(kept.parent_path(), kept.filename().string())) {
+    if (file.filename() == kept.filename()) continue;
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
 }
 
 }  // namespace zub::platform

@@ -25,14 +25,24 @@ class DosDirectory {
   std::optional<std::filesystem::path> find_program(std::string_view dos_name) const;
 
   // Opens a file for reading (also a program file by its DOS name), or
-  // creates one for writing (a new file gets the lower-case name; an
-  // existing one keeps its own and is replaced when the new one is closed).
+  // creates one for writing (a new file gets the lower-case name and the
+  // ordinary mode, 0666 less the umask; an existing one keeps its own name
+  // and mode and is replaced when the new one is closed, when every other
+  // case variant of the name goes too).
   std::optional<DosFile> open(std::string_view dos_name, FileMode mode, Translation translation) const;
+  // Deletes the file of that DOS name: every case variant of it, as DOS
+  // knows one file by that name.  False when there was none, or one of them
+  // could not be deleted.
   bool remove(std::string_view dos_name) const;
   bool exists(std::string_view dos_name) const;
 
  private:
   std::filesystem::path path_;
 };
+
+// Removes the files beside `kept` whose names differ from its name only in
+// case: a file just written under a DOS name is then the only one of that
+// name, so the next program that opens the name finds what was written.
+void remove_other_case_variants(const std::filesystem::path& kept);
 
 }  // namespace zub::platform

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "dos_directory.h"
+
 namespace zub::platform {
 
 void DosFile::Closer::operator()(std::FILE* f) const {
@@ -128,6 +130,7 @@ bool DosFile::close() {
     return false;
   }
   temp_path_.clear();
+  remove_other_case_variants(final_path_);
   return true;
 }
 

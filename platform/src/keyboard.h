@@ -26,6 +26,8 @@ class Keyboard {
   bool push(Key key);
   bool has_key() const { return !buffer_.empty(); }
   Key pop();
+  // Empties the buffer: keys typed before are not answers to what comes.
+  void clear() { buffer_.clear(); }
 
   // What the key script does when the program looks for a key and the
   // buffer is empty, at tick `ticks` of the clock.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace zub::platform {
 namespace {
@@ -76,6 +78,52 @@ constexpr std::array<KeyCap, 47> kKeyCaps{{
 constexpr std::array<std::uint8_t, 10> kKeypadScan{0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                    0x4C, 0x4D, 0x47, 0x48, 0x49};
 
+// The plain letters for U+00C0 ... U+017F (Latin-1 letters and Latin
+// Extended-A); "?" for the two signs among them (U+00D7, U+00F7).
+constexpr char32_t kFirstLatinLetter = 0xC0;
+constexpr std::array<std::string_view, 0x180 - 0xC0> kPlainLetters{{
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",  // U+00C0
+    "D", "N", "O", "O", "O", "O", "O", "?", "O", "U", "U", "U", "U", "Y", "TH", "ss",  // U+00D0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // U+00E0
+    "d", "n", "o", "o", "o", "o", "o", "?", "o", "u", "u", "u", "u", "y", "th", "y",  // U+00F0
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",  // U+0100
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",  // U+0110
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",  // U+0120
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",  // U+0130
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",  // U+0140
+    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",  // U+0150
+    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",  // U+0160
+    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",  // U+0170
+}};
+
+// The next code point of UTF-8 text; nullopt for a broken sequence (one
+// byte is then passed over).
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char first = byte(i++);
+  if (first < 0x80) return first;
+  int more = 0;
+  char32_t cp = 0;
+  if ((first & 0xE0) == 0xC0) {
+    more = 1;
+    cp = first & 0x1F;
+  } else if ((first & 0xF0) == 0xE0) {
+    more = 2;
+    cp = first & 0x0F;
+  } else if ((first & 0xF8) == 0xF0) {
+    more = 3;
+    cp = first & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (i + static_cast<std::size_t>(more) > text.size()) return std::nullopt;
+  for (int k = 0; k < more; ++k) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (byte(i++) & 0x3F);
+  }
+  return cp;
+}
+
 }  // namespace
 
 std::optional<Key> key_for_char(char c) {
@@ -86,6 +134,26 @@ std::optional<Key> key_for_char(char c) {
     }
   }
   return std::nullopt;
+}
+
+std::string typeable_text(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> cp = next_code_point(utf8, i);
+    if (!cp) {
+      out += '?';
+    } else if (*cp < 0x20 || *cp == 0x7F) {
+      continue;
+    } else if (*cp < 0x7F) {
+      out += static_cast<char>(*cp);
+    } else if (*cp >= kFirstLatinLetter && *cp - kFirstLatinLetter < kPlainLetters.size()) {
+      out += kPlainLetters[*cp - kFirstLatinLetter];
+    } else {
+      out += '?';
+    }
+  }
+  return out;
 }
 
 Key keypad_digit(int digit) {

@@ -7,8 +7,11 @@
 
 namespace zub::platform {
 
-inline void say(std::string_view program_name, std::string_view message) {
-  std::cerr << program_name << ": " << message << "\n";
+inline void say(std::ostream& out, std::string_view program_name, std::string_view message) {
+  out << program_name << ": " << message << "\n";
+  out.flush();
 }
+
+inline void say(std::string_view program_name, std::string_view message) { say(std::cerr, program_name, message); }
 
 }  // namespace zub::platform

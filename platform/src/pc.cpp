@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <stdexcept>
 
 #include "clock.h"
@@ -75,7 +77,8 @@ struct Pc::Impl {
         recorder(program_name, options.capture_dir),
         speaker(*host, recorder),
         directory(options.directory),
-        printer(program_name, printer_destination(options), options.paper, options.directory) {
+        printer([this](std::string_view line) { say(*messages, program_name, line); }, printer_destination(options),
+                options.paper, options.directory) {
     if (inherited) {
       clock.continue_from(inherited->time);
       keyboard.continue_from(*inherited);
@@ -93,6 +96,7 @@ struct Pc::Impl {
     keyboard.save(s);
     recorder.save(s);
     s.window = std::move(window);
+    s.closed = closed;
     return s;
   }
 
@@ -118,7 +122,10 @@ struct Pc::Impl {
   Speaker speaker;
   DosDirectory directory;
   Printer printer;
+  std::ostream* messages = &std::cerr;
   bool break_requested = false;
+  bool closed = false;          // the person closed the window
+  bool message_to_hold = false;  // a fatal message is on the screen
   bool exiting = false;
   bool session_given_back = false;
 };
@@ -209,6 +216,11 @@ bool Pc::push_key(Key key) { return impl_->keyboard.push(key); }
 
 void Pc::request_break() { impl_->break_requested = true; }
 
+void Pc::request_close() {
+  impl_->closed = true;
+  impl_->break_requested = true;
+}
+
 bool Pc::key_ready() {
   check_break();
   Impl& m = *impl_;
@@ -227,7 +239,7 @@ bool Pc::key_ready() {
       break;
     case Keyboard::Scripted::used_up:
       if (!m.host->interactive()) {
-        say(m.program_name, m.keyboard.used_up_message());
+        say(*m.messages, m.program_name, m.keyboard.used_up_message());
         exit(3);
       }
       break;
@@ -367,12 +379,18 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
   m.host->before_child(window);
   Session session = m.session(std::move(window));
   const ProgramResult result = start_program(*path, m.directory.path(), session, m.program_name, dos_name);
-  if (!result) say(m.program_name, result.message());
-  m.host->after_child(session.window);
+  if (!result) say(*m.messages, m.program_name, result.message());
   // Take the session back where the child left it.
   m.clock.after_child(session.time.now_ns);
   m.keyboard.after_child(session);
   m.recorder.after_child(session);
+  if (session.closed) {
+    // The child's window was closed: the visit ends here too, and this
+    // program's window does not come back.
+    m.closed = true;
+    end(0, 0);
+  }
+  m.host->after_child(session.window);
   return result;
 }
 
@@ -389,12 +407,60 @@ const std::filesystem::path& Pc::data_folder() const { return impl_->options.dir
 // ---------------------------------------------------------------------------
 // Messages
 
-void Pc::report(std::string_view message) const { say(impl_->program_name, message); }
+void Pc::report(std::string_view message) const { say(*impl_->messages, impl_->program_name, message); }
+
+void Pc::set_message_stream(std::ostream& stream) { impl_->messages = &stream; }
 
 // ---------------------------------------------------------------------------
 // Program end
 
 void Pc::exit(int status) { end(status, 0); }
+
+void Pc::fatal(std::string_view message, int status) {
+  Impl& m = *impl_;
+  // Through the BIOS, not the console: the line goes to the host once, on
+  // the message stream.
+  Video& v = m.video;
+  if (v.cursor_column() != 0) {
+    v.teletype('\r');
+    v.teletype('\n');
+  }
+  for (const char c : message) v.teletype(static_cast<std::uint8_t>(c));
+  v.teletype('\r');
+  v.teletype('\n');
+  m.console.new_line();
+  std::fflush(stdout);
+  report(message);
+  m.message_to_hold = true;
+  end(status, 0);
+}
+
+// The screen of a program that failed with a message stays in a window
+// until a key is pressed, the window is closed or the time is up; keys
+// typed before it was shown, or the one that ends it, are not handed on.
+// The signal that ended the wait (SIGINT, SIGTERM, SIGHUP), or 0.
+int Pc::hold_message() {
+  Impl& m = *impl_;
+  if (m.options.video != VideoBackEnd::window || !m.host->interactive()) return 0;
+  using Wall = std::chrono::steady_clock;
+  const Wall::time_point give_up = Wall::now() + std::chrono::seconds(kMessageHoldSeconds);
+  m.host->poll_input(*this);
+  m.keyboard.clear();
+  m.break_requested = false;
+  int signal = 0;
+  for (;;) {
+    m.host->present(screen());
+    m.host->poll_input(*this);
+    signal = take_interrupt();
+    const Wall::time_point now = Wall::now();
+    if (m.keyboard.has_key() || m.break_requested || signal != 0 || now >= give_up) break;
+    // Woken by host input; a signal is seen within a quarter of a second.
+    m.host->sleep_until(std::min(give_up, now + std::chrono::milliseconds(250)));
+  }
+  m.keyboard.clear();
+  m.break_requested = false;
+  return signal;
+}
 
 void Pc::end(int status, int signal) {
   Impl& m = *impl_;
@@ -407,6 +473,10 @@ void Pc::end(int status, int signal) {
     if (pending == SIGTERM || pending == SIGHUP) signal = pending;
   }
   m.clock.set_tick_vector([] {});
+  if (m.message_to_hold && signal == 0) {
+    m.speaker.silence(m.clock.now_ns());
+    if (const int taken = hold_message(); taken == SIGTERM || taken == SIGHUP) signal = taken;
+  }
   m.recorder.last_screen(screen());
   if (m.video.mode() != 3) set_video_mode(3);
   m.speaker.silence(m.clock.now_ns());
@@ -439,8 +509,16 @@ int run_main(std::string program_name, const std::function<void(Pc&)>& program) 
   try {
     Pc pc(std::move(options), program_name);
     try {
-      program(pc);
-      pc.exit(0);
+      try {
+        program(pc);
+        pc.exit(0);
+      } catch (const ProgramExit&) {
+        throw;
+      } catch (const std::exception& e) {
+        // A fault of the program itself: said on the screen too, so that
+        // a window does not just vanish.
+        pc.fatal(e.what(), 2);
+      }
     } catch (const ProgramExit& e) {
       status = e.status;
       signal = e.signal;

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <exception>
 
-#include "messages.h"
 #include "posix_file.h"
 #include "zub/printer/cups.h"
 #include "zub/printer/printer.h"
@@ -52,15 +51,12 @@ std::string printout_file_stem(std::chrono::system_clock::time_point when, std::
   return std::string(stamp) + "-" + (name.empty() ? "printout" : name);
 }
 
-Printer::Printer(std::string program_name, PrinterDestination destination, printer::Paper paper,
-                 fs::path data_folder, Clock now)
-    : program_name_(std::move(program_name)),
+Printer::Printer(Say say, PrinterDestination destination, printer::Paper paper, fs::path data_folder, Clock now)
+    : say_(std::move(say)),
       destination_(std::move(destination)),
       paper_(paper),
       data_folder_(std::move(data_folder)),
       now_(std::move(now)) {}
-
-void Printer::say(std::string_view message) const { platform::say(program_name_, message); }
 
 bool Printer::write(std::span<const std::uint8_t> bytes) {
   if (too_large_) return false;
@@ -68,7 +64,7 @@ bool Printer::write(std::span<const std::uint8_t> bytes) {
     too_large_ = true;
     job_.clear();
     job_.shrink_to_fit();
-    say("the printout is larger than " + std::to_string(kMaxJobBytes >> 20) + " MB; it will not be printed");
+    say_("the printout is larger than " + std::to_string(kMaxJobBytes >> 20) + " MB; it will not be printed");
     return false;
   }
   job_.insert(job_.end(), bytes.begin(), bytes.end());
@@ -91,7 +87,7 @@ PrintOutcome Printer::end_job(const PrintJob& job) {
     std::string line = "printout not printed: " + outcome.error;
     if (outcome.destination != PrinterDestination::Kind::raw && !outcome.file.empty())
       line += "; kept as " + outcome.file.string();
-    say(line);
+    say_(line);
   }
   return outcome;
 }
@@ -101,10 +97,10 @@ void Printer::close() {
   const PrintOutcome outcome = end_job(PrintJob{});
   switch (outcome.result) {
     case PrintOutcome::Result::saved:
-      say("printout saved as " + outcome.file.string());
+      say_("printout saved as " + outcome.file.string());
       break;
     case PrintOutcome::Result::sent:
-      say(outcome.destination == PrinterDestination::Kind::cups ? "printout sent to the printer " + outcome.printer
+      say_(outcome.destination == PrinterDestination::Kind::cups ? "printout sent to the printer " + outcome.printer
                                                                 : "printout written to " + outcome.file.string());
       break;
     case PrintOutcome::Result::nothing:
@@ -167,7 +163,7 @@ PrintOutcome Printer::render_and_send(const PrintJob& job) {
     outcome.error = std::string("cannot draw the printout: ") + e.what();
     return outcome;
   }
-  for (const std::string& warning : rendered.warnings()) say("printout: " + warning);
+  for (const std::string& warning : rendered.warnings()) say_("printout: " + warning);
   if (rendered.empty()) return outcome;  // blank paper: nothing to keep or send
 
   if (destination_.kind == PrinterDestination::Kind::cups) {

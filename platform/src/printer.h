@@ -38,6 +38,8 @@ std::string printout_file_stem(std::chrono::system_clock::time_point when, std::
 class Printer {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
+  // Says one line to the person running the machine.
+  using Say = std::function<void(std::string_view)>;
 
   // A job larger than this is refused: no printout comes near it (the
   // certificate is 31 KB).
@@ -46,8 +48,8 @@ class Printer {
   static constexpr int kMaxPages = 20;
 
   // A raw destination's file is taken as it stands (the Pc makes it whole).
-  Printer(std::string program_name, PrinterDestination destination, printer::Paper paper,
-          std::filesystem::path data_folder, Clock now = std::chrono::system_clock::now);
+  Printer(Say say, PrinterDestination destination, printer::Paper paper, std::filesystem::path data_folder,
+          Clock now = std::chrono::system_clock::now);
 
   const PrinterDestination& destination() const { return destination_; }
 
@@ -72,9 +74,8 @@ class Printer {
     std::string error;
   };
   Saved save_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job) const;
-  void say(std::string_view message) const;
 
-  std::string program_name_;
+  Say say_;
   PrinterDestination destination_;
   printer::Paper paper_;
   std::filesystem::path data_folder_;

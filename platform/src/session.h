@@ -60,6 +60,9 @@ struct Session {
   // The back end's own part, opaque here: the window's placement and full
   // screen state.
   std::string window;
+  // How the program ended, for the program that waits for it: the person
+  // closed the window, so the whole visit ends.
+  bool closed = false;
 
   // Stores the session in the memory file `fd`, replacing what it held.
   // False, with errno set, when it could not be written.

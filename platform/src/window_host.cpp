@@ -10,8 +10,8 @@
 // machine without a graphics processor costs many times the work.
 //
 // Keyboard: key events and typed text become BIOS (character, scan code)
-// pairs; closing the window or Ctrl-Break ends the program as Ctrl-Break
-// does; F11 and Alt+Enter switch full screen on and off.
+// pairs; Ctrl-Break ends the program, closing the window ends it and the
+// programs that started it; F11 and Alt+Enter switch full screen on and off.
 //
 // Sound: the speaker changes feed a SpeakerSynth; its samples are queued to
 // the sound device as emulated time passes, about 40 ms ahead of what the
@@ -304,6 +304,7 @@ class WindowHost final : public Host {
   // Input gathered from host events, handed to the Pc by poll_input.
   std::deque<Key> keys_;
   bool break_ = false;
+  bool close_ = false;  // the window was closed
   std::optional<SDL_Keycode> pending_keypad_;  // a keypad key not yet told apart
 
   // Sound.
@@ -643,8 +644,8 @@ void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
 }
 
 void WindowHost::handle_text(const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) {
-    const char c = *p;
+  // Letters beyond ASCII come as their nearest plain letters.
+  for (const char c : typeable_text(text)) {
     if (pending_keypad_) {
       const SDL_Keycode sym = *pending_keypad_;
       pending_keypad_.reset();
@@ -655,7 +656,6 @@ void WindowHost::handle_text(const char* text) {
       }
       settle_keypad_as_cursor(sym);
     }
-    if (c < 0x20 || c > 0x7E) continue;  // beyond ASCII: no PC key types it
     if (const auto k = key_for_char(c)) keys_.push_back(*k);
   }
 }
@@ -675,7 +675,7 @@ void WindowHost::settle_keypad_as_cursor(SDL_Keycode sym) {
 void WindowHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      break_ = true;
+      close_ = true;
       break;
     case SDL_KEYDOWN:
       handle_key(event.key);
@@ -686,7 +686,7 @@ void WindowHost::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          break_ = true;
+          close_ = true;
           break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -727,6 +727,10 @@ void WindowHost::poll_input(Pc& pc) {
     break_ = false;
     pc.request_break();
   }
+  if (close_) {
+    close_ = false;
+    pc.request_close();
+  }
   const auto now = Clock::now();
   pump_audio(now);
   if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
@@ -742,7 +746,7 @@ void WindowHost::sleep_until(Clock::time_point deadline) {
       now = Clock::now();
     }
     // Host input ends the sleep: the Pc takes it at once.
-    if (!keys_.empty() || break_ || now >= deadline) return;
+    if (!keys_.empty() || break_ || close_ || now >= deadline) return;
     Clock::time_point wake = deadline;
     if (frame_pending_) wake = std::min(wake, next_frame);
     const bool sound_busy = sounding_ || now - last_sound_change_ < std::chrono::milliseconds(100);

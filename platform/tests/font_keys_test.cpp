@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -252,6 +253,37 @@ TEST(Keys, KeypadDigitsWithNumLock) {
   }
   EXPECT_THROW(zub::platform::keypad_digit(-1), std::out_of_range);
   EXPECT_THROW(zub::platform::keypad_digit(10), std::out_of_range);
+}
+
+TEST(Keys, TypedTextKeepsEveryLetterAsTheNearestOneAKeyTypes) {
+  struct Case {
+    std::string typed;  // UTF-8, as the window system gives it
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"Zo\u00EB M\u00FCller", "Zoe Muller"},
+      {"Stra\u00DFe", "Strasse"},
+      {"\u00C9lodie Nu\u00F1ez", "Elodie Nunez"},
+      {"S\u00F8ren \u00C6rl\u00F8", "Soren AErlo"},
+      {"\u0141ukasz \u017B\u00F3\u0142w", "Lukasz Zolw"},
+      {"\u0152uvre \u0133s", "OEuvre ijs"},
+      {"\u00C0\u00FF\u0100\u017F", "AyAs"},  // the ends of the table
+      {"plain ASCII 1+2=3!", "plain ASCII 1+2=3!"},
+      // Outside the table: a visible "?" for each character, never nothing.
+      {"\u00D7\u00F7\u00A9", "???"},
+      {"\u0391\u03B1 \u4E2D \U0001F600", "?? ? ?"},
+      {"a\xFF" "b\xC3", "a?b?"},  // broken UTF-8
+      {"a\tb\x7F", "ab"},         // control characters come as keys of their own
+  };
+  for (const Case& c : cases) EXPECT_EQ(zub::platform::typeable_text(c.typed), c.keys) << c.keys;
+  // Every letter of the table gives letters only, which the fonts draw.
+  for (char32_t cp = 0xC0; cp < 0x180; ++cp) {
+    if (cp == 0xD7 || cp == 0xF7) continue;
+    std::string utf8{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    const std::string keys = zub::platform::typeable_text(utf8);
+    EXPECT_FALSE(keys.empty()) << std::hex << static_cast<unsigned>(cp);
+    for (const char k : keys) EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(k))) << std::hex << static_cast<unsigned>(cp);
+  }
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "interrupts.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/platform/host.h"
 #include "zub/platform/pc.h"
 
 namespace zub::platform {
@@ -305,6 +308,73 @@ TEST(Files, NamesMatchWithoutRegardToCaseAndNewFilesAreLowerCase) {
   EXPECT_FALSE(pc.delete_file("out.dat"));
 }
 
+TEST(Files, AFileWrittenIsTheOnlyOneOfItsNameAndDeletingTakesEveryCase) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  // Two files that DOS would take for one: whichever name a program opens
+  // after a write, it finds what was written.
+  dir.write("in.dat", " 99 \r\n 88 \r\n");
+  dir.write("In.Dat", " 77 \r\n 66 \r\n");
+  {
+    auto f = pc.open_file("IN.DAT", FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write(" 1 \n 2 \n"));
+    EXPECT_TRUE(dir.exists("in.dat") && dir.exists("In.Dat")) << "the old ones stay until the new one is closed";
+    EXPECT_TRUE(f->close());
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(dir.read(names[0]), " 1 \r\n 2 \r\n");
+  for (const char* name : {"in.dat", "IN.DAT", "In.Dat"}) {
+    auto r = pc.open_file(name, FileMode::read, Translation::binary);
+    ASSERT_TRUE(r) << name;
+    EXPECT_EQ(r->size(), 10u) << name;
+  }
+  // Deleting a DOS name deletes every case of it; a folder of that name is
+  // no file and stays.
+  dir.write("OUT.DAT", "a");
+  dir.write("out.dat", "b");
+  fs::create_directory(dir.path() / "Out.Dat");
+  EXPECT_TRUE(pc.delete_file("out.dat"));
+  EXPECT_FALSE(dir.exists("OUT.DAT"));
+  EXPECT_FALSE(dir.exists("out.dat"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "Out.Dat"));
+  EXPECT_FALSE(pc.delete_file("out.dat"));
+}
+
+TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  const auto mode_of = [&](const char* name) {
+    struct stat st {};
+    EXPECT_EQ(::stat((dir.path() / name).c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  const auto write = [&](const char* name) {
+    auto f = pc.open_file(name, FileMode::write, Translation::text);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write("x\n"));
+    EXPECT_TRUE(f->close());
+  };
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    const mode_t old = ::umask(mask);
+    write("new.dat");
+    EXPECT_EQ(mode_of("new.dat"), 0666 & ~mask) << "umask " << mask;
+    fs::remove(dir.path() / "new.dat");
+    ::umask(old);
+  }
+  dir.write("kept.dat", "old\r\n");
+  fs::permissions(dir.path() / "kept.dat", static_cast<fs::perms>(0640));
+  write("KEPT.DAT");
+  EXPECT_EQ(mode_of("kept.dat"), 0640u);
+  EXPECT_EQ(dir.read("kept.dat"), "x\r\n");
+}
+
 TEST(Files, TextReadsTakeCrLfOrLfAndBinaryIsUntranslated) {
   TempDir dir;
   Options o = Options::headless_virtual();
@@ -380,6 +450,97 @@ TEST(Exit, RestoresTextModeAndTheTickVectorThenThrowsTheStatus) {
   EXPECT_EQ(pc.video_mode(), 3);
   pc.get_tick_vector()();
   EXPECT_EQ(calls, 0);
+}
+
+// A window as the hold after a fatal message sees it: someone looks at
+// the screen; at a given poll a key is typed or the window is closed.
+class WatchedWindow : public Host {
+ public:
+  enum class Then { key, close };
+  WatchedWindow(int at_poll, Then then) : at_poll_(at_poll), then_(then) {}
+  bool interactive() const override { return true; }
+  void present(const ScreenView& screen) override {
+    last_mode = screen.mode;
+    last_memory.assign(screen.memory.begin(), screen.memory.end());
+  }
+  void poll_input(Pc& pc) override {
+    if (++polls != at_poll_) return;
+    if (then_ == Then::key) {
+      pc.push_key(Key{'k', 0x25});
+    } else {
+      pc.request_close();
+    }
+  }
+  void sleep_until(std::chrono::steady_clock::time_point) override {}
+
+  int polls = 0;
+  std::uint8_t last_mode = 0;
+  std::vector<std::uint8_t> last_memory;
+
+ private:
+  int at_poll_;
+  Then then_;
+};
+
+TEST(Fatal, TheMessageGoesOnTheScreenOnALineOfItsOwnAndToTheMessageStream) {
+  Pc pc(Options::headless_virtual(), "test");
+  std::ostringstream messages;
+  pc.set_message_stream(messages);
+  pc.set_video_mode(4);
+  int status = -1;
+  try {
+    pc.fatal("Error: it broke", 7);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(messages.str(), "test: Error: it broke\n");
+  EXPECT_EQ(pc.video_mode(), 3) << "the machine is restored";
+
+  // In text mode the message stays in display memory (no mode change).
+  Pc text(Options::headless_virtual(), "test");
+  text.set_message_stream(messages);
+  text.console_write("Loading...");
+  EXPECT_THROW(text.fatal("Error: Cannot open data file out.dat", 1), ProgramExit);
+  EXPECT_EQ(text_row(text, 0), "Loading...");
+  EXPECT_EQ(text_row(text, 1), "Error: Cannot open data file out.dat");
+}
+
+TEST(Fatal, AWindowKeepsTheMessageUntilAKeyOrTheWindowIsClosed) {
+  for (const WatchedWindow::Then then : {WatchedWindow::Then::key, WatchedWindow::Then::close}) {
+    Options o = Options::headless_virtual();
+    o.video = VideoBackEnd::window;
+    auto window = std::make_unique<WatchedWindow>(5, then);
+    WatchedWindow& w = *window;
+    Pc pc(o, "test", std::move(window));
+    std::ostringstream messages;
+    pc.set_message_stream(messages);
+    pc.set_video_mode(4);
+    pc.set_cursor(0, 2, 0);
+    ASSERT_TRUE(pc.push_key(Key{'x', 0x2D})) << "typed before the message";
+    EXPECT_THROW(pc.fatal("Bad file name in OPEN", 64), ProgramExit);
+    EXPECT_EQ(w.polls, 5) << "the key typed before does not end the wait; the one typed after does";
+    EXPECT_EQ(w.last_mode, 4) << "shown in the mode it was written in";
+    bool shown = true;
+    for (int i = 0; i < 21; ++i) {
+      const auto glyph = font_glyph(static_cast<std::uint8_t>(std::string_view("Bad file name in OPEN")[static_cast<std::size_t>(i)]));
+      for (int gy = 0; gy < 8; ++gy)
+        for (int gx = 0; gx < 8; ++gx)
+          shown = shown && cga_pixel(w.last_memory, i * 8 + gx, 16 + gy) ==
+                               (((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) ? 3 : 0);
+    }
+    EXPECT_TRUE(shown) << "the message at the cursor's row while the window waits";
+    EXPECT_FALSE(pc.key_ready()) << "no key is left for anyone";
+  }
+  // Headless, the program ends at once.
+  Options o = Options::headless_virtual();
+  auto window = std::make_unique<WatchedWindow>(1000, WatchedWindow::Then::key);
+  WatchedWindow& w = *window;
+  Pc pc(o, "test", std::move(window));
+  std::ostringstream messages;
+  pc.set_message_stream(messages);
+  EXPECT_THROW(pc.fatal("Error", 1), ProgramExit);
+  EXPECT_EQ(w.polls, 0);
 }
 
 TEST(Capture, APictureEachTimeTheProgramWaitsForAKeyOnAChangedScreen) {

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -45,8 +46,12 @@ class InUtc : public ::testing::Test {
   }
 };
 
+// What the device says goes to standard error, as the Pc of a program
+// called "test" says it.
+void say(std::string_view line) { std::cerr << "test: " << line << "\n"; }
+
 Printer make_printer(PrinterDestination destination, const fs::path& data_folder) {
-  return Printer("test", std::move(destination), printer::Paper::a4, data_folder, [] { return kWhen; });
+  return Printer(say, std::move(destination), printer::Paper::a4, data_folder, [] { return kWhen; });
 }
 
 PrintOutcome print(Printer& printer, const Bytes& job, const PrintJob& description = {"Ann Lee", printer::Turn::left}) {
@@ -175,7 +180,7 @@ TEST_F(InUtc, CupsThatDoesNotTakeTheJobKeepsThePdf) {
 TEST(PrinterDevice, RawAppendsWholeJobs) {
   TempDir dir;
   dir.write("lpt.prn", "earlier");
-  Printer printer("test", PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
+  Printer printer(say, PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
   EXPECT_TRUE(printer.write(Bytes(kBand.begin(), kBand.begin() + 5)));
   EXPECT_EQ(dir.read("lpt.prn"), "earlier") << "nothing goes out before the job ends";
   EXPECT_TRUE(printer.write(Bytes(kBand.begin() + 5, kBand.end())));
@@ -187,10 +192,10 @@ TEST(PrinterDevice, RawAppendsWholeJobs) {
   EXPECT_EQ(outcome.result, Result::sent);
   EXPECT_EQ(dir.read("lpt.prn"), "earlier" + std::string(kBand.begin(), kBand.end()) + "A\r\n");
   // A new file is an ordinary one; a device is said to be one.
-  Printer fresh("test", PrinterDestination::raw(dir.path() / "new.prn"), printer::Paper::a4, dir.path());
+  Printer fresh(say, PrinterDestination::raw(dir.path() / "new.prn"), printer::Paper::a4, dir.path());
   EXPECT_EQ(print(fresh, kBand).result, Result::sent);
   EXPECT_EQ(mode_of(dir.path() / "new.prn"), ordinary_mode());
-  Printer port("test", PrinterDestination::raw("/dev/null"), printer::Paper::a4, dir.path());
+  Printer port(say, PrinterDestination::raw("/dev/null"), printer::Paper::a4, dir.path());
   outcome = print(port, kBand);
   EXPECT_EQ(outcome.result, Result::sent);
   EXPECT_TRUE(outcome.to_device);
@@ -209,7 +214,7 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
   struct rlimit small = old;
   small.rlim_cur = earlier.size() + 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Printer file("test", PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
+  Printer file(say, PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
   ::testing::internal::CaptureStderr();
   const PrintOutcome cut = print(file, big);
   ::testing::internal::GetCapturedStderr();
@@ -229,7 +234,7 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
        "cannot open " + (dir.path() / "gone" / "lpt.prn").string() + ": No such file or directory"},
   };
   for (const Case& c : cases) {
-    Printer printer("test", PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
+    Printer printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
     ::testing::internal::CaptureStderr();
     const PrintOutcome outcome = print(printer, kBand);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
@@ -240,7 +245,7 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
 
 TEST(PrinterDevice, WhatPrintsNothingAndWhatIsTooLarge) {
   TempDir dir;
-  Printer printer("test", PrinterDestination::pdf(), printer::Paper::a4, dir.path());
+  Printer printer(say, PrinterDestination::pdf(), printer::Paper::a4, dir.path());
   EXPECT_FALSE(printer.job_open());
   EXPECT_EQ(printer.end_job({}).result, Result::nothing) << "no bytes";
   EXPECT_EQ(print(printer, Bytes{'\r', '\n', 0x0C}).result, Result::nothing) << "blank paper";

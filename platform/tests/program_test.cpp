@@ -74,6 +74,34 @@ TEST_F(ProgramStart, AMissingProgramIsNotStarted) {
   EXPECT_FALSE(pc.run_program("../child").has_value());
 }
 
+TEST_F(ProgramStart, ClosingTheWindowOfAStartedProgramEndsEveryProgramThatWaitsForIt) {
+  // This Pc starts "parent", which starts "child"; the child's window is
+  // closed.  Both started programs end, and so does this one, without
+  // going on after the start.
+  fs::copy_file(ZUB_TEST_CHILD, dir.path() / "parent", fs::copy_options::overwrite_existing);
+  dir.write("close.me", "");
+  options.key_script = "bc";
+  Pc pc(options, "grandparent");
+  int status = -1;
+  try {
+    (void)pc.run_program("parent.exe");
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0) << "ended as by Ctrl-Break";
+  EXPECT_FALSE(dir.exists("child.started"));
+  EXPECT_FALSE(dir.exists("child.out"));
+  EXPECT_EQ(pc.video_mode(), 3) << "the machine restored at the end";
+
+  // Ctrl-Break in the child ends the child only.
+  fs::remove(dir.path() / "close.me");
+  options.key_script = "b<Ctrl-Break>";
+  Pc other(options, "parent");
+  EXPECT_EQ(other.run_program("child.exe"), 0);
+  other.set_video_mode(4);
+  EXPECT_EQ(other.video_mode(), 4) << "the parent goes on";
+}
+
 TEST_F(ProgramStart, AChildWhoseScriptRunsOutEndsWithStatus3) {
   options.key_script = "x";
   Pc pc(options, "parent");

@@ -30,6 +30,7 @@ Session full_session() {
   s.recording_fd = 9;
   s.recording_samples = 441000;
   s.window = "10,20,800,600,1";
+  s.closed = true;
   return s;
 }
 
@@ -64,6 +65,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.recording_fd, s.recording_fd);
   EXPECT_EQ(r.recording_samples, s.recording_samples);
   EXPECT_EQ(r.window, s.window);
+  EXPECT_EQ(r.closed, s.closed);
 
   // A shorter session written later replaces the whole of the longer one.
   Session empty;
@@ -72,6 +74,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_FALSE(e.settings.key_script.has_value());
   EXPECT_TRUE(e.typed_ahead.empty());
   EXPECT_EQ(e.recording_fd, -1);
+  EXPECT_FALSE(e.closed);
 }
 
 TEST(Session, ADamagedOneIsRefusedWithTheReason) {
@@ -91,7 +94,7 @@ TEST(Session, ADamagedOneIsRefusedWithTheReason) {
   const Case cases[] = {
       {"", "does not start with"},
       {"zub-session 2\n", "does not start with"},
-      {good.substr(0, good.size() - 5), "cut short"},
+      {good.substr(0, good.size() - 2), "cut short"},
       {replaced("now_ns 9 987654321\n", ""), "\"now_ns\" is missing"},
       {replaced("now_ns 9 987654321", "now_ns 9 98765432x"), "\"now_ns\" is not a number"},
       {replaced("video 6 window", "video 6 screen"), "\"video\" is neither window nor headless"},

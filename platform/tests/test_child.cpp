@@ -1,9 +1,10 @@
 // A tiny program started by the program-start tests.  As "child" it notes
 // its process id in "child.started", reads two keys, records them and the
-// time of day in "child.out", and ends with status 5.  As "parent" it starts
-// child.exe and ends with the child's status.  As "printing" it notes where
-// its printouts go in "child.out", sends one band to the printer and ends
-// with status 5, the job still open.
+// time of day in "child.out", and ends with status 5; where a file
+// "close.me" lies, it is closed at once instead (as its window would be).
+// As "parent" it starts child.exe and ends with the child's status.  As
+// "printing" it notes where its printouts go in "child.out", sends one band
+// to the printer and ends with status 5, the job still open.
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,10 @@ int main(int, char** argv) {
       const std::uint8_t band[] = {0x1B, '3', 24, 0x1B, 'K', 2, 0, 0xFF, 0x81, '\r', '\n'};
       pc.printer_write(band);
       pc.exit(5);
+    }
+    if (pc.file_exists("close.me")) {
+      pc.request_close();
+      (void)pc.key_ready();
     }
     if (auto started = pc.open_file("CHILD.STARTED", FileMode::write, Translation::binary)) {
       started->write(std::to_string(::getpid()));

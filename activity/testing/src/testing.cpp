@@ -171,7 +171,8 @@ Run::Run(std::string program_name, std::vector<Step> steps, std::optional<std::s
   child = host.get();
   pc = std::make_unique<platform::Pc>(options, std::move(program_name), std::move(host));
   child->watch(pc.get());
-  services = std::make_unique<Services>(*pc, errors);
+  pc->set_message_stream(errors);
+  services = std::make_unique<Services>(*pc);
 }
 
 int Run::run_to_the_end(Kit& activity) {

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <ostream>
 
 namespace zub::gapz {
@@ -30,21 +29,19 @@ std::string_view error_text(RunError error) {
   return "Unknown error";
 }
 
-Services::Services(platform::Pc& pc) : Services(pc, std::cerr) {}
-
-Services::Services(platform::Pc& pc, std::ostream& errors) : pc_(pc), errors_(errors) {}
+Services::Services(platform::Pc& pc) : pc_(pc) {}
 
 Services::~Services() = default;
 
 void Services::fail(RunError error, std::string_view operation, std::string_view detail) {
-  errors_ << pc_.program_name() << ": " << error_text(error) << " in " << operation;
-  if (!detail.empty()) errors_ << " (" << detail << ")";
-  errors_ << '\n';
-  errors_.flush();
+  std::string message = std::string(error_text(error)) + " in " + std::string(operation);
+  if (!detail.empty()) message += " (" + std::string(detail) + ")";
   // Files still open for writing are dropped unclosed: the platform then
   // keeps the old file of that name, never a half-written one.
   files_.clear();
-  pc_.exit(static_cast<int>(error));
+  // On the screen the message goes where the next text would (the cursor
+  // follows the text over the screen).
+  pc_.fatal(message, static_cast<int>(error));
 }
 
 // ---- Keyboard ---------------------------------------------------------

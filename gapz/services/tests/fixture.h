@@ -39,7 +39,8 @@ struct Machine {
   Services s;
 
   explicit Machine(const std::function<void(platform::Options&)>& adjust = {})
-      : pc(options_in(dir, adjust), "gapz"), s(pc, errors) {
+      : pc(options_in(dir, adjust), "gapz"), s(pc) {
+    pc.set_message_stream(errors);
     s.screen_graphics();
     s.color(0, 0);
   }

@@ -1,9 +1,6 @@
 // The window back end for real: a virtual X server (Xvfb), the demo program
 // on it, keys typed with xdotool, and screenshots of the screen.  Skipped
 // when Xvfb is not installed.
-#include <poll.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 
 #include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/testing/x_display.h"
 
 #ifndef ZUB_WINDOW_DEMO
 #error "ZUB_WINDOW_DEMO must name the window demo program"
@@ -36,8 +34,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zub::test_support::TempDir;
 
-constexpr int kScreenW = 1280;
-constexpr int kScreenH = 1024;
 constexpr std::uint32_t kGreen = 0x00AA00;
 constexpr std::uint32_t kRed = 0xAA0000;
 constexpr std::uint32_t kBrown = 0xAA5500;
@@ -45,48 +41,9 @@ constexpr std::uint32_t kBlue = 0x0000AA;
 
 using test_support::Environment;
 using test_support::find_in_path;
+using test_support::Image;
 using test_support::Process;
-
-// Runs a tool to its end; its standard output.
-std::string run_tool(const std::vector<std::string>& argv, const Environment& env, const fs::path& dir) {
-  const fs::path out = dir / "tool.out";
-  std::error_code ec;
-  fs::remove(out, ec);
-  Process p(argv, env, dir, out);
-  if (!p.started() || !p.wait(20s)) return {};
-  std::ifstream in(out);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-  }
-};
-
-// A binary PPM (P6, maxval 255).
-std::optional<Image> read_ppm(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int w = 0;
-  int h = 0;
-  int maxval = 0;
-  if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
-  in.get();
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-  Image img{w, h, {}};
-  img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (std::size_t i = 0; i < img.pixels.size(); ++i) {
-    img.pixels[i] = (std::uint32_t{bytes[3 * i]} << 16) | (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
-  }
-  return img;
-}
+using test_support::XDisplay;
 
 struct Rect {
   int x = 0;
@@ -115,62 +72,10 @@ Rect picture_box(const Image& img) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// One Xvfb for the whole suite.
-class Xvfb {
- public:
-  static Xvfb& get() {
-    static Xvfb server;
-    return server;
-  }
-  bool available() const { return !display_.empty(); }
-  const std::string& display() const { return display_; }
-  const std::string& problem() const { return problem_; }
-
- private:
-  Xvfb() {
-    const auto xvfb = find_in_path("Xvfb");
-    if (!xvfb) return;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      problem_ = "pipe failed";
-      return;
-    }
-    // Xvfb picks a free display and writes its number to the pipe (the
-    // write end is inherited: it is not closed on exec).
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-br",
-                                 "-nolisten", "tcp",
-                                 // No key repeat, even when a busy machine
-                                 // holds a typed key down for long.
-                                 "-ardelay", "60000"},
-        Environment{}, dir_.path(), dir_.path() / "xvfb.log");
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0) {
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
-      problem_ = "Xvfb did not start (see " + (dir_.path() / "xvfb.log").string() + ")";
-      return;
-    }
-    display_ = ":" + number;
-  }
-
-  TempDir dir_;
-  std::unique_ptr<Process> server_;
-  std::string display_;
-  std::string problem_;
-};
-
 class WindowBackEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    Xvfb& x = Xvfb::get();
+    const XDisplay& x = XDisplay::get();
     if (!x.available()) {
       if (x.problem().empty()) GTEST_SKIP() << "Xvfb is not installed";
       FAIL() << x.problem();
@@ -179,7 +84,6 @@ class WindowBackEnd : public ::testing::Test {
     import = find_in_path("import").value_or("");
     ASSERT_FALSE(xdotool.empty()) << "xdotool is missing (Debian package xdotool)";
     ASSERT_FALSE(import.empty()) << "import is missing (Debian package imagemagick)";
-    tools_env = {{"DISPLAY", x.display()}};
     fs::create_symlink(ZUB_WINDOW_DEMO, dir.path() / "window_demo");
   }
 
@@ -191,7 +95,7 @@ class WindowBackEnd : public ::testing::Test {
     // traced to them.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    const Environment env{{"DISPLAY", Xvfb::get().display()},
+    const Environment env{{"DISPLAY", XDisplay::get().display()},
                                       {"ASAN_OPTIONS", asan_options},
                                       {"ZUB_VIDEO", "window"},
                                       {"ZUB_CLOCK", "real"},
@@ -206,9 +110,7 @@ class WindowBackEnd : public ::testing::Test {
     ASSERT_TRUE(demo->started());
   }
 
-  std::string tool(std::vector<std::string> argv) {
-    return run_tool(argv, tools_env, dir.path());
-  }
+  std::string tool(std::vector<std::string> argv) { return XDisplay::get().run(argv, dir.path()); }
 
   // The visible demo windows (ids).
   std::vector<std::string> windows() {
@@ -241,13 +143,7 @@ class WindowBackEnd : public ::testing::Test {
     return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
   }
 
-  std::optional<Image> screenshot() {
-    const fs::path shot = dir.path() / "shot.ppm";
-    std::error_code ec;
-    fs::remove(shot, ec);
-    tool({import, "-window", "root", "-depth", "8", "ppm:" + shot.string()});
-    return read_ppm(shot);
-  }
+  std::optional<Image> screenshot() { return XDisplay::get().screenshot(dir.path()); }
 
   // Waits until the screen shows the test card inside `area` with the
   // given size; the last screenshot.
@@ -302,7 +198,6 @@ class WindowBackEnd : public ::testing::Test {
   TempDir dir;
   std::string xdotool;
   std::string import;
-  Environment tools_env;
   std::unique_ptr<Process> demo;
 };
 

@@ -25,6 +25,9 @@ using picture::ShapeHandle;
 
 // Exit status of a normal end, after the goodbye scene.
 inline constexpr int kGoodbyeExitStatus = 8;
+// Exit status after the launcher's own error messages (out.dat cannot be
+// written): a failure, as the full shape table's status is.
+inline constexpr int kErrorExitStatus = 1;
 // Names are kept to this many characters.
 inline constexpr std::size_t kNameLength = 10;
 
@@ -80,6 +83,9 @@ struct Results {
   int right = 0;   // answer digits typed correctly
   int typed = 0;   // answer digits typed
 };
+// The largest result the certificate shows: six digits still leave room
+// for the words after them on its lines.
+inline constexpr int kLargestResult = 999999;
 
 // The one line the launcher shows after a printout: where it went, or what
 // failed and why.
@@ -102,7 +108,8 @@ class Launcher {
   void NAME_ENTRY();
   void GREETING();
   [[noreturn]] void MENU();
-  void CERTIFICATE();
+  // The certificate for the results the activity left.
+  void CERTIFICATE(const Results& results);
   void PRINTOUT(int activity);
   [[noreturn]] void GOODBYE();
 
@@ -113,14 +120,18 @@ class Launcher {
   bool FILE_EXISTS(std::string_view file_name);
 
   // ---- Exchange files -------------------------------------------------------
-  // Deletes and writes out.dat; a failure ends the program (status 0).
-  void WRITE_OUT_DAT(int activity);
+  // Deletes and writes out.dat; false when it could not be written whole.
+  [[nodiscard]] bool WRITE_OUT_DAT(int activity);
   // Reads out.dat back; nullopt when it cannot be opened or does not hold
   // two names and a number.
   std::optional<PlayerData> READ_OUT_DAT();
-  // Reads the two results from in.dat; a missing file ends the program
-  // (status 0).
-  Results READ_IN_DAT();
+  // Reads the two results from in.dat; nullopt when there are none: no
+  // file, or one that does not hold two whole numbers from 0 to
+  // kLargestResult with no more digits right than typed.  Why a file that is
+  // there holds none is reported, and kept for the screen
+  // (in_dat_fault()).
+  std::optional<Results> READ_IN_DAT();
+  const std::string& in_dat_fault() const { return in_dat_fault_; }
 
   // ---- Certificate and printout --------------------------------------------
   void CENTER_TITLE(std::string_view title, bool exclusive_or);
@@ -160,8 +171,12 @@ class Launcher {
   std::span<std::uint8_t> picture2();
 
  private:
-  [[noreturn]] void fatal(std::string_view message, int status);
+  // The launcher's own error: the message on the screen (and standard
+  // error), the tick hook removed, exit status kErrorExitStatus.
+  [[noreturn]] void fatal(std::string_view message);
   void print(std::string_view text);
+  // A line on the text screen that wants a key before the menu comes back.
+  void tell_and_wait(std::string_view line);
   void wait_key();
   char read_answer();
   void note_scene(std::string name);
@@ -171,6 +186,8 @@ class Launcher {
   void cut_house_shapes(std::vector<ShapeHandle>& shapes);
   void draw_certificate_text(const PlayerData& player, bool exclusive_or);
   void draw_results(const Results& results, bool exclusive_or);
+  // Moves the words after a result right by the cells it takes beyond two.
+  void make_room(std::string_view result, std::int16_t words_x, std::int16_t words_y, std::int16_t words_width);
 
   platform::Pc& pc_;
   picture::PictureLibrary lib_;
@@ -182,6 +199,9 @@ class Launcher {
   ShapeHandle second_figure_ = -1;
   // The activity the menu chose last; the certificate falls back on it.
   int chosen_activity_ = 0;
+  // Why the in.dat read last holds no results; empty when it held them or
+  // was not there.
+  std::string in_dat_fault_;
 
   // Tick hook state.
   bool hook_installed_ = false;

@@ -51,9 +51,9 @@ class PictureLibrary {
 
   platform::Pc& pc() { return pc_; }
 
-  // Runs just before the library ends the program after a fatal message
-  // (full shape table, no memory, missing picture file), e.g. to remove a
-  // tick hook.
+  // Runs just before the library ends the program with a fatal message
+  // (full shape table, no memory, missing picture file; Pc::fatal), e.g.
+  // to remove a tick hook.
   void set_before_exit(std::function<void()> cleanup) { before_exit_ = std::move(cleanup); }
   void set_shape_memory_limit(std::size_t bytes) { shape_memory_limit_ = bytes; }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zub::platform {
@@ -31,6 +32,14 @@ inline constexpr Key function_key(int n) { return Key{0, static_cast<std::uint8_
 // The key that typing the printable ASCII character c gives on a US PC
 // keyboard (with Shift where needed); nullopt for other codes.
 std::optional<Key> key_for_char(char c);
+
+// Text typed on the host (UTF-8) as the characters a PC keyboard types:
+// printable ASCII as it stands; the letters of Latin-1 and Latin Extended-A
+// as the nearest plain letters ("\u00EB" e, "\u00FC" u, "\u00DF" ss, "\u00C6" AE,
+// "\u0142" l), which the programs' fonts can draw; every other character
+// (or a broken UTF-8 sequence) as "?", so that nothing typed vanishes
+// unseen.  Control characters are left out: they come as keys of their own.
+std::string typeable_text(std::string_view utf8);
 
 // A keypad digit (0-9) with Num Lock on: the digit and the keypad scan code.
 Key keypad_digit(int digit);

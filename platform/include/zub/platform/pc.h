@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,6 +51,10 @@ inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 // Emulated length of one turn of an empty busy loop.  One NOTE_DELAY unit
 // (501 turns) then lasts about 2.5 ms, the speed of a 4.77 MHz PC.
 inline constexpr std::uint64_t kBusyTurnNs = 4990;
+
+// How long a window keeps the screen of a program that failed with a
+// message (Pc::fatal) when no key is pressed.
+inline constexpr int kMessageHoldSeconds = 60;
 
 // Thrown by Pc::exit after the machine has been restored; run_main()
 // catches it and turns it into the process exit status.
@@ -159,6 +164,10 @@ class Pc {
   bool push_key(Key key);
   // Ctrl-Break: the program ends at the next call into the Pc.
   void request_break();
+  // The person closed the window: the program ends as at Ctrl-Break, and
+  // the programs that started it end too (the whole visit), without
+  // showing their screens again.
+  void request_close();
 
   // ---- Timer -----------------------------------------------------------
   TickHandler get_tick_vector() const;          // DOS 35h, 1Ch
@@ -224,17 +233,27 @@ class Pc {
   // One line on the host's standard error, after the program's name: what
   // the person running the machine should know and the screen cannot show.
   void report(std::string_view message) const;
+  // Where report() and fatal() write their lines: standard error, unless a
+  // test wants them elsewhere.
+  void set_message_stream(std::ostream& stream);
 
   // ---- Program end -----------------------------------------------------
   // Restores the tick vector and text mode, writes the last capture, ends
   // the recording, gives the session back to the program that started this
   // one, then throws ProgramExit{status}.
   [[noreturn]] void exit(int status);
+  // A failure that ends the program: the message (one line) on the screen,
+  // on a line of its own in the current mode, for whoever sits in front of
+  // it, and as report() says it; then the end as exit(status).  In a window
+  // the screen with the message stays until a key is pressed or the window
+  // is closed, at most kMessageHoldSeconds; keys typed before it count not.
+  [[noreturn]] void fatal(std::string_view message, int status);
 
  private:
   struct Impl;
 
   void advance_to(std::uint64_t target_ns);
+  int hold_message();
   void sync_real_time();
   void check_break();
   [[noreturn]] void end(int status, int signal);

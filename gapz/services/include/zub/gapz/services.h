@@ -14,15 +14,16 @@
 // Coordinates are screen pixels, x 0..319 to the right and y 0..199 down;
 // text rows and columns count from 1.  Colours are 0..3 of the palette.
 //
-// Failures.  A service that cannot do what it was asked writes one line to
-// the error stream (standard error unless another is given):
+// Failures.  A service that cannot do what it was asked drops every file
+// still open for writing (the old file of that name stays as it was) and
+// ends the program through Pc::fatal with one line,
 //
-//     gapz: <message> in <OPERATION> (<detail>)
+//     <message> in <OPERATION> (<detail>)
 //
-// for example `gapz: File not found in OPEN ("OUT.DAT" for input)`, drops
-// every file still open for writing (the old file of that name stays as it
-// was), and ends the program through Pc::exit with the error number below
-// as exit status.  The numbers are the classic run-time error numbers.
+// for example `File not found in OPEN ("OUT.DAT" for input)`: on the screen
+// where the next text would go, and on standard error after the program's
+// name (`gapz: File not found ...`); the exit status is the error number
+// below, the classic run-time error number.
 #pragma once
 
 #include <cstdint>
@@ -88,9 +89,7 @@ struct TuneState {
 
 class Services {
  public:
-  // Error reports go to `errors` (standard error when not given).
   explicit Services(platform::Pc& pc);
-  Services(platform::Pc& pc, std::ostream& errors);
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
@@ -253,7 +252,6 @@ class Services {
   void fill_rect(int x1, int y1, int x2, int y2, int colour);
 
   platform::Pc& pc_;
-  std::ostream& errors_;
 
   int text_row_ = 1;
   int text_column_ = 1;

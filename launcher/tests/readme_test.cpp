@@ -1,0 +1,82 @@
+// The example visit of the README, run as it stands there (read at test
+// time, so that the text and the program cannot drift apart): it must reach
+// the goodbye.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "zub/testing/process.h"
+#include "zub/testing/temp_dir.h"
+
+#ifndef ZUB_README
+#error "ZUB_README must name the README"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The indented block of commands after the line that starts `lead`.
+std::string example_after(const std::string& readme, const std::string& lead) {
+  std::istringstream in(readme);
+  std::string line;
+  bool found = false;
+  std::string block;
+  while (std::getline(in, line)) {
+    if (!found) {
+      found = line.starts_with(lead);
+      continue;
+    }
+    if (line.starts_with("    ")) {
+      block += line.substr(4) + "\n";
+    } else if (!line.empty() || !block.empty()) {
+      if (!block.empty()) break;
+    }
+  }
+  return block;
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+TEST(Readme, TheExampleVisitReachesTheGoodbye) {
+  std::string commands = example_after(read_file(ZUB_README), "For example, a whole visit without a window");
+  ASSERT_NE(commands.find("./launcher"), std::string::npos) << "no example visit found in " << ZUB_README;
+
+  // The README's folders, here: the game folder a copy of the build's, and
+  // /tmp a folder of this test's own.
+  zub::test_support::TempDir dir;
+  const fs::path game = dir.path() / "game";
+  fs::create_directory(game);
+  for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR_FOR_TESTS))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), game / entry.path().filename());
+  fs::remove(game / "zub-printer.prn");
+  replace_all(commands, "/tmp/", dir.path().string() + "/");
+  replace_all(commands, "cd build/game", "cd '" + game.string() + "'");
+
+  zub::test_support::Process shell({"sh", "-e", "-c", commands},
+                                   {{"ZUB_SESSION", ""}, {"ZUB_CLOCK", ""}, {"ZUB_TIME", ""}, {"ZUB_PRINTER", ""},
+                                    {"ZUB_AUDIO_OUT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                                   dir.path(), dir.path() / "output.txt");
+  ASSERT_TRUE(shell.started());
+  EXPECT_EQ(shell.wait(60s), 8) << commands << "\n" << read_file(dir.path() / "output.txt");
+  const std::string out_dat = read_file(game / "out.dat");
+  EXPECT_TRUE(out_dat.ends_with("\r\n4\r\n")) << "Quit was chosen: " << out_dat;
+  EXPECT_FALSE(read_file(game / "in.dat").empty()) << "the activity of the example left its results";
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// A visit in the real window, under a virtual X server: a fatal message
+// stays on the screen until a key is pressed; closing the window while an
+// activity runs ends the whole visit.  Keys come from a key script up to the
+// point of the test (on the virtual clock, so no time is lost), then from
+// xdotool.  Skipped where Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "zub/testing/process.h"
+#include "zub/testing/temp_dir.h"
+#include "zub/testing/x_display.h"
+
+#ifndef ZUB_CLOSE_WINDOW
+#error "ZUB_CLOSE_WINDOW must name the program that closes a window"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using zub::test_support::Environment;
+using zub::test_support::Image;
+using zub::test_support::Process;
+using zub::test_support::TempDir;
+using zub::test_support::XDisplay;
+
+// The text colour of the text screen (light grey on black).
+constexpr std::uint32_t kTextGrey = 0xAAAAAA;
+
+class LauncherWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const XDisplay& x = XDisplay::get();
+    if (!x.available()) {
+      if (x.problem().empty()) GTEST_SKIP() << "Xvfb is not installed";
+      FAIL() << x.problem();
+    }
+    game = dir.path() / "game";
+    fs::create_directory(game);
+    for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR_FOR_TESTS))
+      if (entry.is_regular_file() && entry.path().filename() != "zub-printer.prn")
+        fs::copy_file(entry.path(), game / entry.path().filename());
+  }
+
+  void start(const std::string& keys) {
+    dir.write("keys.txt", keys);
+    // In a sanitizer build the programs are checked for memory errors but
+    // not for leaks: SDL loads and unloads the X11 and D-Bus libraries
+    // itself, and what they keep cannot be traced to them.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    const Environment env{{"DISPLAY", XDisplay::get().display()},
+                          {"ASAN_OPTIONS", asan_options},
+                          {"ZUB_VIDEO", "window"},
+                          {"ZUB_CLOCK", "virtual"},
+                          {"ZUB_KEYS", (dir.path() / "keys.txt").string()},
+                          {"ZUB_CAPTURE", ""},
+                          {"ZUB_AUDIO_OUT", ""},
+                          {"ZUB_SESSION", ""},
+                          {"ZUB_PRINTER", ""},
+                          {"SDL_AUDIODRIVER", "dummy"}};
+    launcher = std::make_unique<Process>(std::vector<std::string>{(game / "launcher").string()}, env, game,
+                                         dir.path() / "launcher.out");
+    ASSERT_TRUE(launcher->started());
+  }
+
+  std::string output() const { return dir.read("launcher.out"); }
+
+  TempDir dir;
+  fs::path game;
+  std::unique_ptr<Process> launcher;
+};
+
+// Where the screenshot shows text-screen grey, in rows from `top` on: the
+// box around it.
+struct Box {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  bool empty() const { return x1 < 0; }
+};
+Box grey_box(const Image& img, int top = 0, int bottom = 1 << 30) {
+  Box b;
+  for (int y = top; y < std::min(img.height, bottom); ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.at(x, y) == kTextGrey) {
+        b.x0 = std::min(b.x0, x);
+        b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x);
+        b.y1 = std::max(b.y1, y);
+      }
+  return b;
+}
+
+TEST_F(LauncherWindow, AFatalMessageStaysOnTheScreenUntilAKey) {
+  // out.dat cannot be written (a folder stands in its way, as in a folder
+  // the child may not write): choosing Gapzo ends the visit with the
+  // message, which must be there to read.
+  fs::create_directories(game / "out.dat" / "keep");
+  start("Ann<Enter>Lee<Enter>x<Down><Enter>");
+  const XDisplay& x = XDisplay::get();
+  const std::string window = x.wait_for_windows(1, dir.path());
+  ASSERT_FALSE(window.empty()) << output();
+
+  // The text screen with one line, "Error: Cannot open data file out.dat"
+  // (36 characters of the 80 in the 960 pixels of the window): it stays.
+  std::optional<Image> shot;
+  Box text;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    shot = x.screenshot(dir.path());
+    if (shot) text = grey_box(*shot);
+    if (!text.empty() && output().find("Error: Cannot open data file out.dat") != std::string::npos) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_FALSE(text.empty()) << "no text on the screen; " << output();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(launcher->wait(10ms).has_value()) << "the window waits for the key";
+  shot = x.screenshot(dir.path());
+  ASSERT_TRUE(shot.has_value());
+  text = grey_box(*shot);
+  const double cell_width = 960.0 / 80;
+  const int row_height = 720 / 25;
+  const Box line = grey_box(*shot, text.y0, text.y0 + row_height);
+  EXPECT_NEAR(line.x1 - line.x0 + 1, 35.5 * cell_width, cell_width) << "a line of 36 characters";
+  const Box below = grey_box(*shot, text.y0 + row_height);
+  EXPECT_LT(below.x1 - below.x0, cell_width) << "under it only the cursor";
+  EXPECT_NE(output().find("launcher: Error: Cannot open data file out.dat"), std::string::npos) << output();
+
+  x.press(window, {"space"}, dir.path());
+  EXPECT_EQ(launcher->wait(10s), 1) << output();
+  EXPECT_TRUE(x.visible_windows(dir.path()).empty());
+}
+
+TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {
+  // Gapzo runs, its first problem on the screen; the person closes the
+  // window (as with its close button, or Alt+F4 under a window manager).
+  start("Ann<Enter>Lee<Enter>x<Down><Enter>2N");
+  const XDisplay& x = XDisplay::get();
+  // One window at a time: the launcher's, then Gapzo's in its place.
+  std::string activity;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (activity.empty() && std::chrono::steady_clock::now() < give_up) {
+    for (const std::string& id : x.visible_windows(dir.path())) {
+      const long pid = std::atol(x.run({"xdotool", "getwindowpid", id}, dir.path()).c_str());
+      if (pid > 0 && pid != launcher->pid()) activity = id;
+    }
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_FALSE(activity.empty()) << "Gapzo's window did not come; " << output();
+  std::this_thread::sleep_for(1s);  // the problem is on the screen, the script used up
+  x.run({ZUB_CLOSE_WINDOW, activity}, dir.path());
+
+  EXPECT_EQ(launcher->wait(10s), 0) << output();
+  EXPECT_TRUE(x.visible_windows(dir.path()).empty()) << "the launcher's window did not come back";
+  EXPECT_EQ(output().find("Would You Like A Printout"), std::string::npos) << "no certificate: " << output();
+  const std::string out_dat = dir.read("game/out.dat");
+  EXPECT_TRUE(out_dat.ends_with("\r\n1\r\n")) << "Gapzo was chosen: " << out_dat;
+  for (const auto& entry : fs::directory_iterator(game)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with(".zub-")) << "half-written: " << name;
+    EXPECT_NE(name, "in.dat") << "no results were written";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// A virtual X server (Xvfb) for tests of the real window, with the tools
+// that look at it and type into it: xdotool for windows and keys,
+// ImageMagick's import for screenshots.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zub/testing/process.h"
+#include "zub/testing/temp_dir.h"
+
+namespace zub::test_support {
+
+// A screenshot: 0xRRGGBB pixels, row by row.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+};
+
+// A binary PPM (P6, maxval 255); nullopt when the file is not one.
+std::optional<Image> read_ppm(const std::filesystem::path& path);
+
+// One Xvfb of 1280x1024 for the whole test program, started at the first
+// use.  Not available where Xvfb is not installed (problem() is then
+// empty) or did not start (problem() says why).
+class XDisplay {
+ public:
+  static XDisplay& get();
+  bool available() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  const std::string& problem() const { return problem_; }
+
+  // Runs a tool on this display to its end (at most 20 s), in `dir`; its
+  // standard output.
+  std::string run(const std::vector<std::string>& argv, const std::filesystem::path& dir) const;
+  // The ids of the visible windows of this display.
+  std::vector<std::string> visible_windows(const std::filesystem::path& dir) const;
+  // Waits until exactly `count` windows are visible (at most 15 s); the
+  // last of them, or empty.
+  std::string wait_for_windows(std::size_t count, const std::filesystem::path& dir) const;
+  // The whole screen (empty where import failed).
+  std::optional<Image> screenshot(const std::filesystem::path& dir) const;
+  // Gives the window the keyboard and presses the keys (xdotool names),
+  // one after the other.
+  void press(const std::string& window, const std::vector<std::string>& keys, const std::filesystem::path& dir) const;
+
+ private:
+  XDisplay();
+  TempDir dir_;
+  std::unique_ptr<Process> server_;
+  std::string display_;
+  std::string problem_;
+  std::string xdotool_;
+  std::string import_;
+};
+
+}  // namespace zub::test_support

@@ -1,0 +1,115 @@
+#include "zub/testing/x_display.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zub::test_support {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::optional<Image> read_ppm(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int w = 0;
+  int h = 0;
+  int maxval = 0;
+  if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
+  in.get();
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+  Image img{w, h, {}};
+  img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (std::size_t i = 0; i < img.pixels.size(); ++i)
+    img.pixels[i] = (std::uint32_t{bytes[3 * i]} << 16) | (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
+  return img;
+}
+
+XDisplay& XDisplay::get() {
+  static XDisplay display;
+  return display;
+}
+
+XDisplay::XDisplay() {
+  const auto xvfb = find_in_path("Xvfb");
+  if (!xvfb) return;
+  xdotool_ = find_in_path("xdotool").value_or("xdotool");
+  import_ = find_in_path("import").value_or("import");
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    problem_ = "pipe failed";
+    return;
+  }
+  // Xvfb picks a free display and writes its number to the pipe (the write
+  // end is inherited: it is not closed on exec).  No key repeat, even when
+  // a busy machine holds a typed key down for long.
+  server_ = std::make_unique<Process>(
+      std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-br",
+                               "-nolisten", "tcp", "-ardelay", "60000"},
+      Environment{}, dir_.path(), dir_.path() / "xvfb.log");
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (::poll(&p, 1, 10000) > 0) {
+    char c = 0;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty()) {
+    problem_ = "Xvfb did not start (see " + (dir_.path() / "xvfb.log").string() + ")";
+    return;
+  }
+  display_ = ":" + number;
+}
+
+std::string XDisplay::run(const std::vector<std::string>& argv, const fs::path& dir) const {
+  const fs::path out = dir / "tool.out";
+  std::error_code ec;
+  fs::remove(out, ec);
+  Process p(argv, {{"DISPLAY", display_}}, dir, out);
+  if (!p.started() || !p.wait(20s)) return {};
+  std::ifstream in(out);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> XDisplay::visible_windows(const fs::path& dir) const {
+  std::istringstream in(run({xdotool_, "search", "--onlyvisible", "--name", "."}, dir));
+  std::vector<std::string> ids;
+  std::string id;
+  while (in >> id) ids.push_back(id);
+  return ids;
+}
+
+std::string XDisplay::wait_for_windows(std::size_t count, const fs::path& dir) const {
+  const auto give_up = std::chrono::steady_clock::now() + 15s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    const auto ids = visible_windows(dir);
+    if (ids.size() == count) return count == 0 ? std::string() : ids.back();
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+std::optional<Image> XDisplay::screenshot(const fs::path& dir) const {
+  const fs::path shot = dir / "shot.ppm";
+  std::error_code ec;
+  fs::remove(shot, ec);
+  run({import_, "-window", "root", "-depth", "8", "ppm:" + shot.string()}, dir);
+  return read_ppm(shot);
+}
+
+void XDisplay::press(const std::string& window, const std::vector<std::string>& keys, const fs::path& dir) const {
+  // Typed for real (XTEST) into the focused window: keys sent to a window
+  // directly are not always taken after a focus change.
+  run({xdotool_, "windowfocus", "--sync", window}, dir);
+  for (const auto& k : keys) run({xdotool_, "key", k}, dir);
+}
+
+}  // namespace zub::test_support
