@@ -98,8 +98,15 @@ void Launcher::MENU() {
       if (!WRITE_OUT_DAT(p)) fatal(kOutDatError);
     }
     // The results shown afterwards are this activity's own: an in.dat an
-    // earlier one left (under any case of its name) goes first.
-    pc_.delete_file("in.dat");
+    // earlier one left (under any case of its name) goes first.  One that
+    // stays would be shown as this child's: the activity does not start.
+    if (const std::optional<std::string> error = REMOVE_IN_DAT()) {
+      const std::string why = "Cannot start " + std::string(title) + ": the old results in.dat cannot be removed";
+      pc_.report(error->empty() ? why : why + ": " + *error);
+      note_scene("NOT STARTED " + std::string(program));
+      tell_and_wait((prompted ? "\n\n" : "") + why + "." + (error->empty() ? "" : "\n" + *error + "."));
+      continue;
+    }
     note_scene(std::string("RUN ") + std::string(program));
     const platform::ProgramResult run = pc_.run_program(program);
     TIMER_ON();

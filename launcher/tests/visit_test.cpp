@@ -1,6 +1,13 @@
 // Whole visits: the order of the scenes, activities one after another, and
 // the ends of the program.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "harness.h"
@@ -167,6 +174,62 @@ TEST(Visit, AProgramThatCannotBeStartedIsSaidAndTheMenuComesBack) {
   const auto screens = shots_of(run, "NOT STARTED gapz.exe");
   ASSERT_FALSE(screens.empty());
   EXPECT_EQ(text_screen(screens.back()->memory), "Cannot start gapz.exe: Exec format error. <type a key>");
+}
+
+// Marks a file immutable, so that nobody, root included, can remove it;
+// the mark comes off again at the end of the scope.
+class Immutable {
+ public:
+  explicit Immutable(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
+      int marked = flags_ | FS_IMMUTABLE_FL;
+      marked_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &marked) == 0;
+    }
+    if (!marked_) why_not_ = std::strerror(errno);
+  }
+  ~Immutable() {
+    if (marked_) ::ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool marked() const { return marked_; }
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  int fd_;
+  int flags_ = 0;
+  bool marked_ = false;
+  std::string why_not_;
+};
+
+TEST(Visit, OldResultsThatCannotBeRemovedKeepTheActivityFromStarting) {
+  // Two old in.dat files that differ in case; one of them cannot be
+  // removed.  Gapzo is not started (its results could not be told from the
+  // old ones): a line says why, a key, the menu again; Quit.
+  for (const std::string stuck : {"in.dat", "IN.DAT"}) {
+    LauncherRun run(kUpToMenu + "<Down><Enter>" + "x" + kQuit, true);
+    run.dir.add_activity("gapz");
+    run.dir.write("activity_in.dat", " 1 \r\n 2 \r\n");
+    run.dir.write("in.dat", " 99 \r\n 99 \r\n");
+    run.dir.write("IN.DAT", " 98 \r\n 99 \r\n");
+    const Immutable mark(run.dir.path() / stuck);
+    if (!mark.marked()) GTEST_SKIP() << "a file cannot be made immutable here: " << mark.why_not();
+    EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << stuck;
+    const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY",           "GREETING",
+                                            "MENU",     "NOT STARTED gapz.exe", "MENU", "GOODBYE"};
+    EXPECT_EQ(run.launcher->scene_log(), expected) << stuck;
+    EXPECT_FALSE(run.dir.exists("activity.log")) << stuck << ": no activity started";
+    const auto screens = shots_of(run, "NOT STARTED gapz.exe");
+    ASSERT_FALSE(screens.empty()) << stuck;
+    EXPECT_EQ(text_screen(screens.back()->memory),
+              "Cannot start Gapzo: the old results in.dat cannot be removed.\nOperation not permitted. <type a key>")
+        << stuck;
+    EXPECT_NE(run.messages.str().find(
+                  "launcher: Cannot start Gapzo: the old results in.dat cannot be removed: Operation not permitted\n"),
+              std::string::npos)
+        << run.messages.str();
+  }
 }
 
 TEST(Visit, OutDatThatCannotBeWrittenEndsTheVisitWithStatus1ButQuitStillSaysGoodbye) {
