@@ -1,7 +1,7 @@
 // Measures the processor time the launcher uses in its window while the
 // child only watches: during the intro, and at the menu while the highlight
 // blinks.  The launcher runs for real (window back end, real clock) on a
-// virtual X server (Xvfb) started for the measurement.
+// virtual X server (Xvfb), the same one the window tests start.
 //
 //   window_bench [menu seconds]
 //
@@ -9,7 +9,6 @@
 // clock; the real run is timed from its "Loading..." on standard output.
 // The sound goes where SDL sends it by default (set SDL_AUDIODRIVER to
 // choose); the figures count every thread of the launcher.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +26,8 @@
 #include "zub/launcher/launcher.h"
 #include "zub/platform/host.h"
 #include "zub/testing/process.h"
+#include "zub/testing/temp_dir.h"
+#include "zub/testing/x_display.h"
 
 namespace {
 
@@ -76,8 +77,9 @@ std::map<std::string, double> scene_starts(const fs::path& dir) {
 
 // ---- Processes ----------------------------------------------------------------
 
-using zub::test_support::find_in_path;
 using zub::test_support::Process;
+using zub::test_support::TempDir;
+using zub::test_support::XDisplay;
 
 // Waits until the file holds `text` (false after `limit`); what it holds.
 std::optional<std::string> wait_for_text(const fs::path& file, const std::string& text, std::chrono::milliseconds limit) {
@@ -120,26 +122,22 @@ void report(const char* what, pid_t pid, Wall::time_point from, Wall::time_point
 
 int main(int argc, char** argv) {
   const double menu_seconds = argc > 1 ? std::stod(argv[1]) : 20.0;
-  const auto xvfb = find_in_path("Xvfb");
-  if (!xvfb) {
-    std::fprintf(stderr, "window_bench: Xvfb is not installed\n");
+  const XDisplay& x = XDisplay::get();
+  if (!x.available()) {
+    std::fprintf(stderr, "window_bench: %s\n",
+                 x.problem().empty() ? "Xvfb is not installed" : x.problem().c_str());
     return 1;
   }
-  std::string pattern = (fs::temp_directory_path() / "zub-window-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("window_bench: mkdtemp");
-    return 1;
-  }
-  const fs::path dir = pattern;
+  const TempDir game;
+  const fs::path& dir = game.path();
   for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR))
     if (entry.path().extension() == ".cpr" || entry.path().filename() == "launcher")
       fs::copy_file(entry.path(), dir / entry.path().filename());
-  std::ofstream(dir / "keys.txt") << kKeys;
+  game.write("keys.txt", kKeys);
 
   const auto starts = scene_starts(dir);
   if (!starts.contains("INTRO") || !starts.contains("NAME_ENTRY") || !starts.contains("MENU")) {
     std::fprintf(stderr, "window_bench: the visit did not reach the menu\n");
-    fs::remove_all(dir);
     return 1;
   }
   const double intro_start = starts.at("INTRO");
@@ -148,34 +146,22 @@ int main(int argc, char** argv) {
   std::printf("scenes on the virtual clock: intro %.1f-%.1f s, menu from %.1f s\n", intro_start, intro_end, menu_start);
   std::fflush(stdout);
 
-  int result = 0;
-  {
-    Process server({*xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, dir,
-                   dir / "xvfb.out");
-    const auto out = wait_for_text(dir / "xvfb.out", "\n", 10s);
-    const std::string display = out ? out->substr(0, out->find('\n')) : std::string();
-    if (display.empty()) {
-      std::fprintf(stderr, "window_bench: Xvfb did not start\n");
-      result = 1;
-    } else {
-      Process launcher({(dir / "launcher").string()},
-                       {{"DISPLAY", ":" + display},
-                        {"ZUB_VIDEO", "window"},
-                        {"ZUB_CLOCK", "real"},
-                        {"ZUB_KEYS", (dir / "keys.txt").string()}},
-                       dir, dir / "launcher.out");
-      if (!wait_for_text(dir / "launcher.out", "Loading...", 20s)) {
-        std::fprintf(stderr, "window_bench: the launcher did not start\n");
-        result = 1;
-      } else {
-        // Emulated time 0 is within a few milliseconds of "Loading...".
-        const auto zero = Wall::now();
-        const auto at = [&](double s) { return zero + std::chrono::duration_cast<Wall::duration>(std::chrono::duration<double>(s)); };
-        report("intro", launcher.pid(), at(intro_start + 0.5), at(intro_end - 0.5), 2);
-        report("menu, blinking", launcher.pid(), at(menu_start + 2.0), at(menu_start + 2.0 + menu_seconds), 1);
-      }
-    }
+  Process launcher({(dir / "launcher").string()},
+                   {{"DISPLAY", x.display()},
+                    {"ZUB_VIDEO", "window"},
+                    {"ZUB_CLOCK", "real"},
+                    {"ZUB_KEYS", (dir / "keys.txt").string()}},
+                   dir, dir / "launcher.out");
+  if (!wait_for_text(dir / "launcher.out", "Loading...", 20s)) {
+    std::fprintf(stderr, "window_bench: the launcher did not start\n");
+    return 1;
   }
-  fs::remove_all(dir);
-  return result;
+  // Emulated time 0 is within a few milliseconds of "Loading...".
+  const auto zero = Wall::now();
+  const auto at = [&](double s) {
+    return zero + std::chrono::duration_cast<Wall::duration>(std::chrono::duration<double>(s));
+  };
+  report("intro", launcher.pid(), at(intro_start + 0.5), at(intro_end - 0.5), 2);
+  report("menu, blinking", launcher.pid(), at(menu_start + 2.0), at(menu_start + 2.0 + menu_seconds), 1);
+  return 0;
 }
