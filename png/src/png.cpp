@@ -144,6 +144,55 @@ bool decode_rows(Input& input, Decoded& d, std::vector<png_byte>& pixels, std::v
   return true;
 }
 
+// The layout decode_packed_rows wants.
+struct PackedLayout {
+  png_uint_32 width;
+  int bits;
+  std::span<const std::span<std::uint8_t>> rows;
+};
+
+enum class Packed { read, unreadable, other_layout };
+
+Packed decode_packed(Input& input, const PackedLayout& want, Failure& failure) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
+  if (png == nullptr) return Packed::unreadable;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info == nullptr ? nullptr : &info, nullptr);
+    return Packed::unreadable;
+  }
+  png_set_read_fn(png, &input, read_bytes);
+  png_set_user_limits(png, 16384, 16384);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int bits = png_get_bit_depth(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    std::snprintf(failure.text, sizeof failure.text, "it is no non-interlaced palette picture");
+  } else if (width != want.width || height != want.rows.size() || bits != want.bits) {
+    std::snprintf(failure.text, sizeof failure.text, "it is %ux%u with %d bits a pixel, not %ux%zu with %d",
+                  static_cast<unsigned>(width), static_cast<unsigned>(height), bits,
+                  static_cast<unsigned>(want.width), want.rows.size(), want.bits);
+  } else {
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    for (const std::span<std::uint8_t> row : want.rows) {
+      if (row.size() < row_bytes) {
+        std::snprintf(failure.text, sizeof failure.text, "a row of %zu bytes does not fit in %zu", row_bytes,
+                      row.size());
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Packed::other_layout;
+      }
+    }
+    for (const std::span<std::uint8_t> row : want.rows) png_read_row(png, row.data(), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Packed::read;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return Packed::other_layout;
+}
+
 }  // namespace
 
 std::string encode(const Image& image, std::vector<std::uint8_t>& out) {
@@ -203,6 +252,23 @@ std::string decode(std::span<const std::uint8_t> bytes, Image& image) {
                           row[3 * x + 2];
   }
   return {};
+}
+
+std::string decode_packed_rows(std::span<const std::uint8_t> bytes, int width, int bits,
+                               std::span<const std::span<std::uint8_t>> rows) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a readable PNG file (it does not start as one)";
+  if (width <= 0 || rows.empty()) return "an empty picture has no PNG form";
+  Input input{bytes.data(), bytes.size(), 0};
+  Failure failure;
+  switch (decode_packed(input, PackedLayout{static_cast<png_uint_32>(width), bits, rows}, failure)) {
+    case Packed::read:
+      return {};
+    case Packed::unreadable:
+      return std::string("not a readable PNG file (") + failure.text + ")";
+    case Packed::other_layout:
+      break;
+  }
+  return std::string("not the picture wanted: ") + failure.text;
 }
 
 std::string write_file(const std::filesystem::path& path, const Image& image) {

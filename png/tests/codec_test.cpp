@@ -61,6 +61,68 @@ TEST(Png, WhatIsNotAWholePngIsRefusedWithAReason) {
   EXPECT_EQ(encode(wrong, bytes), "the picture's pixels do not fill its size");
 }
 
+TEST(Png, PackedRowsComeAsTheFilePacksThemEachToItsOwnPlace) {
+  struct Case {
+    std::vector<std::uint32_t> palette;
+    int width;
+    std::vector<std::uint32_t> pixels;  // two rows
+    int bits;
+    std::vector<std::uint8_t> packed;  // row 0, then row 1
+  };
+  // The bits past the last pixel of a row keep what was there (0xEE, of
+  // which they are the low six bits 0x2E here).
+  const Case cases[] = {
+      {{0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}, 5, {0, 1, 2, 3, 1, 3, 3, 0, 0, 2}, 2,
+       {0x1B, 0x40 | 0x2E, 0xF0, 0x80 | 0x2E}},
+      {{0x000000, 0xFFFFFF}, 10, {1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}, 1,
+       {0xB1, 0xC0 | 0x2E, 0x40, 0x40 | 0x2E}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(encode(Image{c.width, 2, c.palette, c.pixels}, bytes), "");
+    // Row 1 goes before row 0, each into a place wider than it: what lies
+    // beyond a row stays as it was.
+    std::vector<std::uint8_t> memory(8, 0xEE);
+    const std::span<std::uint8_t> places[] = {std::span(memory).subspan(4), std::span(memory).first(4)};
+    ASSERT_EQ(decode_packed_rows(bytes, c.width, c.bits, places), "") << c.bits;
+    const std::vector<std::uint8_t> expected{c.packed[2], c.packed[3], 0xEE, 0xEE, c.packed[0], c.packed[1], 0xEE, 0xEE};
+    EXPECT_EQ(memory, expected) << c.bits;
+  }
+}
+
+TEST(Png, PackedRowsOfAnotherPictureAreRefusedWithAReason) {
+  std::vector<std::uint8_t> four_colours;
+  ASSERT_EQ(encode(random_image(9, 3, 4, 5), four_colours), "");
+  std::vector<std::uint8_t> true_colour;
+  ASSERT_EQ(encode(random_image(9, 3, 0, 6), true_colour), "");
+  const std::vector<std::uint8_t> cut(four_colours.begin(), four_colours.end() - 20);
+  struct Case {
+    const std::vector<std::uint8_t>* file;
+    int width, height, bits;
+    std::size_t place;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {&four_colours, 10, 3, 2, 3, "not the picture wanted: it is 9x3 with 2 bits a pixel, not 10x3 with 2"},
+      {&four_colours, 9, 4, 2, 3, "not the picture wanted: it is 9x3 with 2 bits a pixel, not 9x4 with 2"},
+      {&four_colours, 9, 3, 4, 5, "not the picture wanted: it is 9x3 with 2 bits a pixel, not 9x3 with 4"},
+      {&four_colours, 9, 3, 2, 2, "not the picture wanted: a row of 3 bytes does not fit in 2"},
+      {&true_colour, 9, 3, 8, 27, "not the picture wanted: it is no non-interlaced palette picture"},
+      {&cut, 9, 3, 2, 3, "not a readable PNG file ("},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> memory(c.place * static_cast<std::size_t>(c.height), 0xEE);
+    std::vector<std::span<std::uint8_t>> places;
+    for (int y = 0; y < c.height; ++y)
+      places.push_back(std::span(memory).subspan(c.place * static_cast<std::size_t>(y), c.place));
+    const std::string reason = decode_packed_rows(*c.file, c.width, c.bits, places);
+    EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
+    if (c.file != &cut) {
+      EXPECT_EQ(memory, std::vector<std::uint8_t>(memory.size(), 0xEE)) << c.reason << ": nothing written";
+    }
+  }
+}
+
 TEST(Png, FilesAreWrittenWholeAndErrorsNameThem) {
   test_support::TempDir dir;
   const Image image = random_image(20, 10, 4, 4);

@@ -36,6 +36,18 @@ std::string encode(const Image& image, std::vector<std::uint8_t>& out);
 // string.
 std::string decode(std::span<const std::uint8_t> bytes, Image& image);
 
+// Reads an indexed PNG straight into packed rows, as the file packs them
+// (`bits` bits a pixel, the leftmost pixel in the highest bits of a byte),
+// without a copy in between: row y goes to the start of rows[y] (the bits
+// past the last pixel of its last byte keep what was there).  For
+// pictures kept in memory in that form, row by row in an order of their
+// own.  Refused with a reason when the file is not a non-interlaced palette
+// PNG `width` pixels wide, rows.size() high, with `bits` bits a pixel, or
+// when a row does not fit its place (nothing is written then), or when the
+// file cannot be read (the rows before the damage are written).
+std::string decode_packed_rows(std::span<const std::uint8_t> bytes, int width, int bits,
+                               std::span<const std::span<std::uint8_t>> rows);
+
 // The same with a file: the file is replaced only by a whole new PNG
 // (written, closed and checked).  Messages name the file.
 std::string write_file(const std::filesystem::path& path, const Image& image);
