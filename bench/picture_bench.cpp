@@ -1,6 +1,6 @@
 // Picture benchmark: CPR pictures decoded and encoded per second, the
 // compression ratio of the .cpr files in a directory, and how decoding them
-// compares with libpng decoding their PNG sources.
+// compares with decoding their PNG sources (libpng, through the PNG library).
 //
 //   picture_bench [DIR [PNG_DIR]]
 //
@@ -11,23 +11,21 @@
 // already in memory and write a picture buffer.  The machine may be busy with
 // other work: each figure is the median of several rounds, and the rounds of
 // the two decoders alternate, so that their ratio compares like with like.
-#include <png.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "zub/picture/cpr.h"
 #include "zub/picture/picture_buffer.h"
+#include "zub/png/png.h"
 
 namespace {
 
@@ -58,42 +56,24 @@ Bytes read_file(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// ---- libpng, from memory ----------------------------------------------------
+// ---- PNG, from memory ------------------------------------------------------
 // The PNG sources are 2-bit indexed in palette 0's order, so a PNG row is a
-// picture row as it stands: libpng writes each row straight to its offset.
+// picture row as it stands: the PNG library (over libpng) reads each row
+// straight to its offset.
 
-struct PngInput {
-  const Bytes* file;
-  std::size_t at;
-};
+constexpr int kWidth = 320;
+constexpr std::size_t kRowBytes = 80;
 
-void read_png_bytes(png_structp png, png_bytep out, png_size_t n) {
-  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (n > in->file->size() - in->at) png_error(png, "file cut short");
-  std::memcpy(out, in->file->data() + in->at, n);
-  in->at += n;
+// Each picture row's place in a picture buffer, in screen order.
+std::vector<std::span<std::uint8_t>> row_places(std::span<std::uint8_t> picture) {
+  std::vector<std::span<std::uint8_t>> places;
+  for (const std::uint32_t offset : kRows) places.push_back(picture.subspan(offset, kRowBytes));
+  return places;
 }
 
 // False when the file is not a readable 320x200 2-bit indexed PNG.
-bool png_decode(const Bytes& file, std::span<std::uint8_t> picture) {
-  PngInput in{&file, 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, &in, read_png_bytes);
-  png_read_info(png, info);
-  const bool fits = png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
-                    png_get_bit_depth(png, info) == 2 && png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                    png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
-  if (fits) {
-    for (const std::uint32_t offset : kRows) png_read_row(png, picture.data() + offset, nullptr);
-    png_read_end(png, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return fits;
+bool png_decode(const Bytes& file, std::span<const std::span<std::uint8_t>> rows) {
+  return zub::png::decode_packed_rows(file, kWidth, 2, rows).empty();
 }
 
 // ---- timing -------------------------------------------------------------------
@@ -128,7 +108,8 @@ Rates time_set(const std::vector<Sample>& samples, bool with_png) {
   Bytes scratch(zub::picture::kPictureBufferBytes);
   std::size_t sink = 0;
   const auto uncompress = [&](const Sample& s) { sink += cpr::UNCOMPRESS(s.stream, scratch, kRows).count; };
-  const auto libpng = [&](const Sample& s) { sink += png_decode(s.png, scratch) ? 1 : 0; };
+  const std::vector<std::span<std::uint8_t>> scratch_rows = row_places(scratch);
+  const auto libpng = [&](const Sample& s) { sink += png_decode(s.png, scratch_rows) ? 1 : 0; };
   std::vector<double> decoded, pngs, ratios;
   for (int round = 0; round < kRounds; ++round) {
     decoded.push_back(rate(samples, kRoundSeconds, uncompress));
@@ -201,7 +182,7 @@ int main(int argc, char** argv) {
     if (fs::is_regular_file(png_path)) {
       s.png = read_file(png_path);
       Bytes from_png(zub::picture::kPictureBufferBytes, 0);
-      if (!png_decode(s.png, from_png)) {
+      if (!png_decode(s.png, row_places(from_png))) {
         remark += " (PNG source unreadable, left out)";
         s.png.clear();
       } else if (cpr::stream_order(from_png, kRows) != cpr::stream_order(s.picture, kRows)) {
