@@ -10,7 +10,10 @@ writes to DIR (default build/contact-sheet):
                         from it outlined and labelled with its shape name
   scenes/NN_<name>.png  each composed scene frame at 3x, as the scene shows
                         it: copy, exclusive-or and mask drawing at byte-aligned
-                        x, the picture font's cells exclusive-ored or copied
+                        x, the picture font's cells exclusive-ored or copied;
+                        then the activities' boards drawn with their own
+                        images (assets/gapz, assets/blokkit): Gapzo borrowing,
+                        Blokkit's three blocks and a carry joining them
   index.html            all of them on one page
 
 Only the Python standard library is used.
@@ -492,38 +495,65 @@ def scenes(pics, first='Jennifer', last='Macdonald', title='Gapzo', results=(7, 
                  'Print certificate (DRAW_TEXT, band 2)'), s
 
 
+def read_images(folder):
+    """The images of an activity's folder of sources, by name (no .png)."""
+    imgs = {}
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if name.endswith('.png'):
+            w, h, rows = read_png(os.path.join(folder, name))
+            imgs[name[:-4]] = rows
+    return imgs
+
+
+def put(s, imgs, name, x, y, op='copy'):
+    """PUT of an image: copied (PSET) or exclusive-ored."""
+    for j, row in enumerate(imgs[name]):
+        for i, v in enumerate(row):
+            if op == 'xor':
+                s.px[y + j][x + i] ^= v
+            else:
+                s.px[y + j][x + i] = v
+
+
+def box(s, x0, y0, x1, y1, c):
+    """A filled box, corners included."""
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            s.px[y][x] = c
+
+
+def board(s, imgs, top, bottom, sign='minus'):
+    """The activities' board: two numbers in big digits, the red sign before
+    the lower one, the red answer bar under both."""
+    three = len(top) == 3
+    xs = (120, 145, 170) if three else (140, 165)
+    for x, d in zip(xs, top):
+        put(s, imgs, 'big_digit_%d' % d, x, 85)
+    for x, d in zip(xs, bottom):
+        put(s, imgs, 'big_digit_%d' % d, x, 107)
+    bx = 100 if three else 120
+    if sign == 'minus':
+        box(s, bx + 1, 117, bx + 14, 119, 2)
+    else:
+        box(s, bx + 1, 117, bx + 13, 119, 2)
+        box(s, bx + 6, 112, bx + 8, 124, 2)
+    box(s, bx, 130, 198, 132, 2)
+
+
+def mark(s, imgs, digit, x, y):
+    """A digit of the column being worked, recoloured red."""
+    for j, row in enumerate(imgs['big_digit_%d' % digit]):
+        for i, v in enumerate(row):
+            if v:
+                s.px[y + j][x + i] = 2
+
+
 def gapz_frames(gapz_dir):
     """The activity's board with its built-in images (not a launcher picture,
     but drawn by the same hand): a problem, the host at both places."""
-    imgs = {}
-    for name in os.listdir(gapz_dir) if os.path.isdir(gapz_dir) else []:
-        if name.endswith('.png'):
-            w, h, rows = read_png(os.path.join(gapz_dir, name))
-            imgs[name[:-4]] = rows
+    imgs = read_images(gapz_dir)
     if len(imgs) < 24:
         return
-
-    def put(s, name, x, y, op='copy'):
-        for j, row in enumerate(imgs[name]):
-            for i, v in enumerate(row):
-                if op == 'xor':
-                    s.px[y + j][x + i] ^= v
-                else:
-                    s.px[y + j][x + i] = v
-
-    def board(s, top, bottom, three=False):
-        xs = (120, 145, 170) if three else (140, 165)
-        for x, d in zip(xs, top):
-            put(s, 'big_digit_%d' % d, x, 85)
-        for x, d in zip(xs, bottom):
-            put(s, 'big_digit_%d' % d, x, 107)
-        bx = 100 if three else 120
-        for y in range(117, 120):
-            for x in range(bx + 1, bx + 15):
-                s.px[y][x] = 2
-        for y in range(130, 133):
-            for x in range(bx, 199):
-                s.px[y][x] = 2
 
     def fill(s, x, y, c):
         todo = [(x, y)]
@@ -539,33 +569,88 @@ def gapz_frames(gapz_dir):
             s.px[7 + i][x] = s.px[31 - i][x] = i
         for y in range(7 + i, 32 - i):
             s.px[y][20 - i] = s.px[y][215 + i] = i
-    put(s, 'pose_right_a', 260, 65, 'xor')
+    put(s, imgs, 'pose_right_a', 260, 65, 'xor')
     yield 'gapz_1_title', 'Gapzo: title frame and the host (pose_right_a at (260, 65))', s
     s = Screen()
-    board(s, (5, 7), (2, 3))
-    put(s, 'pose_right_a', 215, 90, 'xor')
+    board(s, imgs, (5, 7), (2, 3))
+    put(s, imgs, 'pose_right_a', 215, 90, 'xor')
     fill(s, 165 + 14, 107 + 8, 2)
     fill(s, 165 + 14, 85 + 8 - 5, 2)
     yield 'gapz_2_board', 'Gapzo: 57 - 23, ones column marked red, host at the right', s.copy()
-    put(s, 'pose_right_a', 215, 90, 'xor')
-    put(s, 'pose_right_b', 215, 90, 'xor')
-    put(s, 'big_digit_4', 167, 135)
+    put(s, imgs, 'pose_right_a', 215, 90, 'xor')
+    put(s, imgs, 'pose_right_b', 215, 90, 'xor')
+    put(s, imgs, 'big_digit_4', 167, 135)
     yield 'gapz_3_point', 'Gapzo: after a wrong answer the host points (pose_right_b)', s
     s = Screen()
-    board(s, (4, 3, 2), (1, 8, 5), three=True)
+    board(s, imgs, (4, 3, 2), (1, 8, 5))
     for i in (1, 2, 3):
         x0, y0, x1, y1 = 145 + i, 85 + 17, 145 + i + 14, 85 + 3
         n = max(abs(x1 - x0), abs(y1 - y0))
         for k in range(n + 1):
             s.px[round(y0 + (y1 - y0) * k / n)][round(x0 + (x1 - x0) * k / n)] = 2
-    put(s, 'small_digit_2', 145, 69)
-    put(s, 'small_digit_1', 164, 69)
-    put(s, 'pose_left_a', 50, 80, 'xor')
-    put(s, 'pose_left_b', 50, 80, 'xor')
-    put(s, 'pose_left_a', 50, 80, 'xor')
-    put(s, 'pose_left_b', 50, 80, 'xor')
-    put(s, 'pose_left_a', 50, 80, 'xor')
+    put(s, imgs, 'small_digit_2', 145, 69)
+    put(s, imgs, 'small_digit_1', 164, 69)
+    put(s, imgs, 'pose_left_a', 50, 80, 'xor')
+    put(s, imgs, 'pose_left_b', 50, 80, 'xor')
+    put(s, imgs, 'pose_left_a', 50, 80, 'xor')
+    put(s, imgs, 'pose_left_b', 50, 80, 'xor')
+    put(s, imgs, 'pose_left_a', 50, 80, 'xor')
     yield 'gapz_4_borrow', 'Gapzo: 432 - 185 borrowing, a crossed-out digit and small digits, host at the left', s
+
+
+# Where Blokkit keeps its blocks beside the board (blokkit/activity.h).
+BLOCK_Y, ROD_X, FLAT_X, TRAY_LEFT = 86, 24, 14, 4
+
+
+def blokkit_frames(gapz_dir, blokkit_dir):
+    """Blokkit's blocks, and its board (drawn with the activities' shared
+    digits and host) while a column carries: the parts beside the board
+    before they close up, and the block they join into."""
+    imgs = read_images(gapz_dir)
+    blocks = read_images(blokkit_dir)
+    if len(imgs) < 24 or not all(n in blocks for n in ('unit_cube', 'ten_rod', 'hundred_flat')):
+        return
+    imgs.update(blocks)
+
+    s = Screen()
+    put(s, imgs, 'unit_cube', 40, BLOCK_Y)
+    put(s, imgs, 'ten_rod', 64, BLOCK_Y)
+    put(s, imgs, 'hundred_flat', 88, BLOCK_Y)
+    yield 'blokkit_1_blocks', 'Blokkit: its blocks, unit cube (8 x 8), ten rod (8 x 71), hundred flat (71 x 71)', s
+
+    # A column that carries, in a lesson with carrying: the host stands at
+    # row 80, right of the board, and points; the column's two digits are
+    # marked.  column_x: (the column's index in the numbers, its x).
+    def carrying(top, bottom, answers, column_x):
+        s = Screen()
+        board(s, imgs, top, bottom, sign='plus')
+        put(s, imgs, 'pose_right_b', 215, 80, 'xor')
+        for x, d in answers:
+            put(s, imgs, 'big_digit_%d' % d, x, 135)
+        mark(s, imgs, top[column_x[0]], column_x[1], 85)
+        mark(s, imgs, bottom[column_x[0]], column_x[1], 107)
+        return s
+
+    s = carrying((4, 7), (3, 8), [(165, 5)], (1, 165))
+    for i in range(10):
+        put(s, imgs, 'unit_cube', 40 + 10 * (i % 5), 98 + 10 * (i // 5))
+    yield 'blokkit_2_units', 'Blokkit: 47 + 38, "Carry the 1.": ten unit cubes beside the board before they close up', s
+    s = carrying((4, 7), (3, 8), [(165, 5)], (1, 165))
+    put(s, imgs, 'ten_rod', ROD_X, BLOCK_Y)
+    put(s, imgs, 'small_digit_1', 143, 72)
+    yield 'blokkit_3_rod', 'Blokkit: the units joined into a ten rod at (24, 86); the carried 1 above the tens', s
+
+    # 268 + 157 = 425: the ones carried (rod put away for the next carry),
+    # now the tens carry.
+    s = carrying((2, 6, 8), (1, 5, 7), [(170, 5), (145, 2)], (1, 145))
+    put(s, imgs, 'small_digit_1', 148, 72)
+    rods = s.copy()
+    for i in range(10):
+        put(rods, imgs, 'ten_rod', TRAY_LEFT + 9 * i, BLOCK_Y)
+    yield 'blokkit_4_rods', 'Blokkit: 268 + 157, the tens carry too: ten rods in a row before they close up', rods
+    put(s, imgs, 'hundred_flat', FLAT_X, BLOCK_Y)
+    put(s, imgs, 'small_digit_1', 123, 72)
+    yield 'blokkit_5_flat', 'Blokkit: the rods joined into a hundred flat at (14, 86); the carried 1 above the hundreds', s
 
 
 def printed(screen):
@@ -615,7 +700,9 @@ def main():
             path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
             write_png(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
             entries.append(('The print certificate as printer dots (two dots a pixel)', path))
-    for name, caption, screen in gapz_frames(os.path.join(ROOT, 'assets', 'gapz')):
+    gapz_dir = os.path.join(ROOT, 'assets', 'gapz')
+    blokkit_dir = os.path.join(ROOT, 'assets', 'blokkit')
+    for name, caption, screen in list(gapz_frames(gapz_dir)) + list(blokkit_frames(gapz_dir, blokkit_dir)):
         frames += 1
         path = os.path.join('scenes', '%02d_%s.png' % (frames, name))
         write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
