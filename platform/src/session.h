@@ -39,6 +39,8 @@ struct Session {
     PrinterDestination printer;  // a raw file with its whole path
     printer::Paper paper = printer::Paper::a4;
     std::filesystem::path share_dir;  // the read-only folder, whole path (empty: none)
+    bool mute = false;
+    int volume = 100;
 
     static Settings of(const Options& options);
     void apply_to(Options& options) const;
