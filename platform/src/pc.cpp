@@ -5,6 +5,8 @@
 #include "zub/platform/pc.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +44,11 @@ std::optional<Session> inherited_session(Options& options) {
   ::fcntl(*options.session_fd, F_SETFD, FD_CLOEXEC);
   Session session = Session::read(*options.session_fd);
   session.settings.apply_to(options);
+  // A program whose starter is killed outright (SIGKILL) does not play on
+  // alone: it ends as at SIGTERM.  The starter may be gone already, before
+  // this was asked for.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (session.parent_pid > 0 && ::getppid() != session.parent_pid) std::raise(SIGTERM);
   return session;
 }
 
@@ -113,6 +120,7 @@ struct Pc::Impl {
     keyboard.save(s);
     recorder.save(s);
     s.window = std::move(window);
+    s.parent_pid = static_cast<int>(::getpid());
     s.closed = closed;
     return s;
   }

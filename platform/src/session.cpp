@@ -174,6 +174,7 @@ bool Session::write(int fd) const {
   w.number("recording_fd", recording_fd);
   w.number("recording_samples", recording_samples);
   w.put("window", window);
+  w.number("parent_pid", parent_pid);
   w.put("closed", closed ? "yes" : "no");
   if (::ftruncate(fd, 0) != 0) return false;
   return pwrite_all(fd, bytes_of(w.text()), 0);
@@ -222,6 +223,7 @@ Session Session::read(int fd) {
   s.recording_fd = r.number<int>("recording_fd");
   s.recording_samples = r.number<std::uint64_t>("recording_samples");
   s.window = std::string(r.text("window"));
+  s.parent_pid = r.number<int>("parent_pid");
   s.closed = r.choice("closed", "yes", "no");
   if (s.settings.audio_out.has_value() != (s.recording_fd >= 0)) damaged("the recording has no file");
   return s;

@@ -63,6 +63,8 @@ struct Session {
   // The back end's own part, opaque here: the window's placement and full
   // screen state.
   std::string window;
+  // The process that started the program (0: not known).
+  int parent_pid = 0;
   // How the program ended, for the program that waits for it: the person
   // closed the window, so the whole visit ends.
   bool closed = false;

@@ -33,6 +33,7 @@ Session full_session() {
   s.recording_fd = 9;
   s.recording_samples = 441000;
   s.window = "10,20,800,600,1";
+  s.parent_pid = 4242;
   s.closed = true;
   return s;
 }
@@ -71,6 +72,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.recording_fd, s.recording_fd);
   EXPECT_EQ(r.recording_samples, s.recording_samples);
   EXPECT_EQ(r.window, s.window);
+  EXPECT_EQ(r.parent_pid, s.parent_pid);
   EXPECT_EQ(r.closed, s.closed);
 
   // A shorter session written later replaces the whole of the longer one.

@@ -1,5 +1,5 @@
-// Where no display answers, no window back end is made: the programs then
-// run headless instead of showing a window nobody can see.
+// Where no display answers, no window back end is made (the programs then
+// say so and end, rather than show a window nobody can see).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
