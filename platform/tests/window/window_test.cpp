@@ -72,6 +72,14 @@ Rect picture_box(const Image& img) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// In a sanitizer build the demo is checked for memory errors but not for
+// leaks: SDL loads and unloads the X11 and D-Bus libraries itself, and what
+// they keep for the life of the process can then not even be traced to them.
+std::string asan_options_without_leaks() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+}
+
 class WindowBackEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,14 +98,8 @@ class WindowBackEnd : public ::testing::Test {
   // Starts the demo in the test directory; it sounds into audio.raw.
   // `extra` adds to or replaces the variables it gets.
   void start_demo(const Environment& extra = {}) {
-    // In a sanitizer build the demo is checked for memory errors but not
-    // for leaks: SDL loads and unloads the X11 and D-Bus libraries itself,
-    // and what they keep for the life of the process can then not even be
-    // traced to them.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
     Environment env{{"DISPLAY", XDisplay::get().display()},
-                                      {"ASAN_OPTIONS", asan_options},
+                                      {"ASAN_OPTIONS", asan_options_without_leaks()},
                                       {"ZUB_VIDEO", "window"},
                                       {"ZUB_CLOCK", "real"},
                                       {"ZUB_KEYS", ""},
@@ -572,6 +574,7 @@ TEST(NoDisplay, AWindowThatCannotOpenIsSaidInOneLineWithStatus2) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Environment env{{"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", (dir.path() / "none").string()},
+                    {"ASAN_OPTIONS", asan_options_without_leaks()},
                     {"SDL_VIDEODRIVER", ""}, {"ZUB_SESSION", ""}, {"ZUB_KEYS", ""}, {"ZUB_CAPTURE", ""},
                     {"ZUB_AUDIO_OUT", ""}};
     for (const auto& [name, value] : c.env) env[name] = value;
