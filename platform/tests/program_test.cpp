@@ -63,6 +63,32 @@ TEST_F(ProgramStart, ChildContinuesTheScriptAndTheParentContinuesAfterIt) {
   EXPECT_GE(pc.time_of_day_ticks(), child_time) << "the parent's clock went on while the child ran";
 }
 
+TEST_F(ProgramStart, AProgramBesideTheRunningOneComesFirstAndRunsInTheGameFolder) {
+  // The game folder holds a program of the same name that must not run.
+  fs::remove(dir.path() / "child");
+  dir.write("child", "#!/bin/sh\nexit 42\n");
+  fs::permissions(dir.path() / "child", fs::perms::owner_all);
+  TempDir programs;
+  fs::copy_file(ZUB_TEST_CHILD, programs.path() / "child");
+  TempDir share;
+  share.write("shared.txt", "from the share folder\n");
+  options.program_dir = programs.path();
+  options.share_dir = share.path();
+  options.key_script = "bc";
+  Pc pc(options, "parent");
+  EXPECT_TRUE(pc.file_exists("CHILD.EXE"));
+  EXPECT_EQ(pc.run_program("CHILD.EXE"), 5);
+  const std::string out = dir.read("child.out");
+  EXPECT_TRUE(out.starts_with("bc ")) << out;
+  EXPECT_NE(out.find("\r\nfrom the share folder\r\n"), std::string::npos) << "the child reads the same share folder: " << out;
+  EXPECT_FALSE(programs.exists("child.out")) << "it ran in the game folder";
+
+  // Where the programs' folder has none, the game folder's program runs.
+  options.program_dir = share.path();
+  Pc other(options, "parent");
+  EXPECT_EQ(other.run_program("CHILD.EXE"), 42);
+}
+
 TEST_F(ProgramStart, AMissingProgramIsNotStarted) {
   Pc pc(options, "parent");
   const ProgramResult missing = pc.run_program("gapz.exe");
@@ -276,16 +302,26 @@ TEST_F(ProgramStartProcesses, SigtermAndSighupEndTheChildAndThenTheParentAsCtrlC
   }
 }
 
-TEST_F(ProgramStartProcesses, AParentKilledOutrightLeavesNoFileBehind) {
+TEST_F(ProgramStartProcesses, AParentKilledOutrightTakesItsChildAlongAndLeavesNoFileBehind) {
   auto parent = start_parent();
   const pid_t child = wait_for_child();
   ASSERT_GT(child, 0) << dir.read("output.txt");
   parent->signal(SIGKILL);
   EXPECT_EQ(parent->wait(10s), -SIGKILL);
-  EXPECT_TRUE(files_in(tmp.path()).empty()) << "while the child goes on";
-  ::kill(child, SIGKILL);
+  // The child, now this process's (the subreaper's), ends by itself as at
+  // SIGTERM, long before its keys would come.
   int status = 0;
-  ::waitpid(child, &status, 0);
+  pid_t ended = 0;
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(20ms);
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the child played on alone";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_FALSE(dir.exists("child.out"));
   expect_no_files_left();
 }
 

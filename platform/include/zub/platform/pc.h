@@ -108,8 +108,9 @@ class ProgramResult {
 class Pc {
  public:
   // A Pc with the given options and back end.  Without a back end it makes
-  // the one the options ask for (a window, headless where none can be
-  // opened).  A program started by another continues its session
+  // the one the options ask for; where a window is asked for and none can
+  // be opened, it says so in one line on standard error and throws
+  // ProgramExit{2}.  A program started by another continues its session
   // (options.session_fd).  program_name names the captures this program
   // writes and its messages.
   Pc(Options options, std::string program_name, std::unique_ptr<Host> host = nullptr);
@@ -196,7 +197,9 @@ class Pc {
 
   // ---- DOS files (current directory) -----------------------------------
   // Names are DOS names, matched without regard to case; a new file gets
-  // the lower-case name.  Names with a path separator are refused.  A break
+  // the lower-case name.  A file the current directory does not hold is
+  // read from the read-only folder of the game's files (options.share_dir);
+  // files are written, replaced and deleted in the current directory only.  Names with a path separator are refused.  A break
   // is not taken while files are opened, so that a file deleted to be
   // written anew is written before the program ends.
   std::optional<DosFile> open_file(std::string_view dos_name, FileMode mode,
@@ -205,7 +208,9 @@ class Pc {
   bool file_exists(std::string_view dos_name) const;
 
   // ---- DOS program start (EXEC) ----------------------------------------
-  // Starts the program file of the current directory by its DOS name,
+  // Starts a program file by its DOS name (found in the folder of this
+  // program's executable first, then in the current directory, which
+  // stays the started program's current directory),
   // without arguments and with this environment, and waits for its end;
   // the program continues this one's session (clock, key script, keys typed
   // ahead, captures, recording, window).  "gapz.exe" maps to an executable
@@ -230,6 +235,9 @@ class Pc {
   const std::filesystem::path& data_folder() const;
 
   // ---- Messages to the host's user --------------------------------------
+  // The activity that runs, named in the window's title ("Zub — Gapzo").
+  // Nothing on the PC's screen changes.
+  void set_title(std::string_view activity);
   // One line on the host's standard error, after the program's name: what
   // the person running the machine should know and the screen cannot show.
   void report(std::string_view message) const;
