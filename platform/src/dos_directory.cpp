@@ -63,14 +63,13 @@ int create_temporary(const fs::path& directory, std::string_view dos_name, std::
   return -1;
 }
 
-}  // namespace
-
-std::optional<fs::path> DosDirectory::find(std::string_view dos_name) const {
+// The file of that DOS name in `directory` (see DosDirectory::find).
+std::optional<fs::path> find_in(const fs::path& directory, std::string_view dos_name) {
   if (!valid_dos_name(dos_name)) return std::nullopt;
   const std::string wanted = lower(dos_name);
   std::optional<fs::path> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(path_, ec)) {
+  for (const auto& entry : fs::directory_iterator(directory, ec)) {
     const std::string name = entry.path().filename().string();
     if (lower(name) != wanted) continue;
     if (name == dos_name) return entry.path();  // an exact match wins
@@ -79,21 +78,40 @@ std::optional<fs::path> DosDirectory::find(std::string_view dos_name) const {
   return found;
 }
 
-std::optional<fs::path> DosDirectory::find_program(std::string_view dos_name) const {
-  if (auto p = find(dos_name); p && is_executable_file(*p)) return p;
+// The program file of that DOS name in `directory`.
+std::optional<fs::path> find_program_in(const fs::path& directory, std::string_view dos_name) {
+  if (auto p = find_in(directory, dos_name); p && is_executable_file(*p)) return p;
   const std::string name = lower(dos_name);
   for (const std::string_view ext : {".exe", ".com"}) {
     if (name.size() > ext.size() && name.ends_with(ext)) {
-      if (auto p = find(dos_name.substr(0, name.size() - ext.size())); p && is_executable_file(*p)) return p;
+      if (auto p = find_in(directory, dos_name.substr(0, name.size() - ext.size())); p && is_executable_file(*p))
+        return p;
     }
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<fs::path> DosDirectory::find(std::string_view dos_name) const { return find_in(path_, dos_name); }
+
+std::optional<fs::path> DosDirectory::find_readable(std::string_view dos_name) const {
+  if (auto p = find(dos_name)) return p;
+  if (read_only_.empty()) return std::nullopt;
+  return find_in(read_only_, dos_name);
+}
+
+std::optional<fs::path> DosDirectory::find_program(std::string_view dos_name) const {
+  if (!programs_.empty()) {
+    if (auto p = find_program_in(programs_, dos_name)) return p;
+  }
+  return find_program_in(path_, dos_name);
+}
+
 std::optional<DosFile> DosDirectory::open(std::string_view dos_name, FileMode mode, Translation translation) const {
   if (!valid_dos_name(dos_name)) return std::nullopt;
   if (mode == FileMode::read) {
-    auto path = find(dos_name);
+    auto path = find_readable(dos_name);
     if (!path) path = find_program(dos_name);
     if (!path) return std::nullopt;
     std::error_code ec;
@@ -131,7 +149,7 @@ bool DosDirectory::remove(std::string_view dos_name) const {
 }
 
 bool DosDirectory::exists(std::string_view dos_name) const {
-  return find(dos_name).has_value() || find_program(dos_name).has_value();
+  return find_readable(dos_name).has_value() || find_program(dos_name).has_value();
 }
 
 void remove_other_case_variants(const fs::path& kept) {

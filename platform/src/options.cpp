@@ -27,7 +27,22 @@ std::uint32_t parse_time_of_day(const std::string& text) {
   return h * 3600 + m * 60 + s;
 }
 
+// The folder of this process's executable; empty where the system does
+// not tell it.
+std::filesystem::path executable_folder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 }  // namespace
+
+std::filesystem::path default_share_dir(const std::filesystem::path& program_dir) {
+  const std::filesystem::path installed = (program_dir / ".." / ".." / "share" / "zub").lexically_normal();
+  std::error_code ec;
+  if (!program_dir.empty() && std::filesystem::is_directory(installed, ec)) return installed;
+  return program_dir;
+}
 
 std::string PrinterDestination::text() const {
   switch (kind) {
@@ -59,6 +74,7 @@ PrinterDestination parse_printer_destination(std::string_view text) {
 Options options_from_environment() {
   Options o;
   o.echo_console = true;
+  o.program_dir = executable_folder();
 
   if (auto s = env("ZUB_SESSION")) {
     int fd = -1;
@@ -94,6 +110,13 @@ Options options_from_environment() {
   if (auto d = env("ZUB_CAPTURE")) o.capture_dir = *d;
   if (auto a = env("ZUB_AUDIO_OUT")) o.audio_out = *a;
   if (auto p = env("ZUB_PRINTER")) o.printer = parse_printer_destination(*p);
+  o.share_dir = default_share_dir(o.program_dir);
+  if (auto d = env("ZUB_SHARE_DIR")) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*d, ec))
+      throw std::runtime_error("ZUB_SHARE_DIR must name a folder of the game's files; there is none at \"" + *d + "\"");
+    o.share_dir = std::filesystem::absolute(*d);
+  }
   o.paper = printer::default_paper();
   if (auto p = env("ZUB_PAPER")) {
     const std::optional<printer::Paper> paper = printer::parse_paper(*p);

@@ -76,7 +76,7 @@ struct Pc::Impl {
         console(options.echo_console),
         recorder(program_name, options.capture_dir),
         speaker(*host, recorder),
-        directory(options.directory),
+        directory(options.directory, options.share_dir, options.program_dir),
         printer([this](std::string_view line) { say(*messages, program_name, line); }, printer_destination(options),
                 options.paper, options.directory) {
     if (inherited) {

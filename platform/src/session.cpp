@@ -130,7 +130,8 @@ Session::Settings Session::Settings::of(const Options& o) {
                   o.key_script,  o.key_script_name,
                   o.capture_dir ? std::optional(fs::absolute(*o.capture_dir)) : std::nullopt,
                   o.audio_out ? std::optional(fs::absolute(*o.audio_out)) : std::nullopt,
-                  printer,       o.paper};
+                  printer,       o.paper,
+                  o.share_dir.empty() ? fs::path() : fs::absolute(o.share_dir)};
 }
 
 void Session::Settings::apply_to(Options& o) const {
@@ -144,6 +145,7 @@ void Session::Settings::apply_to(Options& o) const {
   o.audio_out = audio_out;
   o.printer = printer;
   o.paper = paper;
+  o.share_dir = share_dir;
 }
 
 bool Session::write(int fd) const {
@@ -157,6 +159,7 @@ bool Session::write(int fd) const {
   if (settings.audio_out) w.put("audio_out", settings.audio_out->string());
   w.put("printer", settings.printer.text());
   w.put("paper", printer::paper_name(settings.paper));
+  if (!settings.share_dir.empty()) w.put("share_dir", settings.share_dir.string());
   w.number("origin_ns", time.origin_ns);
   w.number("now_ns", time.now_ns);
   w.number("tod_base", time.tod_base);
@@ -201,6 +204,7 @@ Session Session::read(int fd) {
   const std::optional<printer::Paper> paper = printer::parse_paper(r.text("paper"));
   if (!paper) damaged("\"paper\" is neither a4 nor letter");
   s.settings.paper = *paper;
+  if (const auto share = r.find("share_dir")) s.settings.share_dir = fs::path(*share);
   s.time.origin_ns = r.number<std::int64_t>("origin_ns");
   s.time.now_ns = r.number<std::uint64_t>("now_ns");
   s.time.tod_base = r.number<std::uint64_t>("tod_base");

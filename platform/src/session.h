@@ -38,6 +38,7 @@ struct Session {
     std::optional<std::filesystem::path> audio_out;    // absent once the recording stopped
     PrinterDestination printer;  // a raw file with its whole path
     printer::Paper paper = printer::Paper::a4;
+    std::filesystem::path share_dir;  // the read-only folder, whole path (empty: none)
 
     static Settings of(const Options& options);
     void apply_to(Options& options) const;

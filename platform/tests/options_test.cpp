@@ -19,7 +19,7 @@ class Environment : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
-                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SESSION", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
+                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SESSION", "ZUB_SHARE_DIR", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
       ::unsetenv(v);
   }
   static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
@@ -100,6 +100,7 @@ TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
       {"ZUB_VIDEO", "fullscreen"}, {"ZUB_CLOCK", "fast"}, {"ZUB_TIME", "25:00"},
       {"ZUB_TIME", "9"},           {"ZUB_TIME", "09:00x"}, {"ZUB_KEYS", "/no/such/keys.txt"},
       {"ZUB_PRINTER", "cups:"},    {"ZUB_PRINTER", "raw:"}, {"ZUB_PAPER", "b5"},
+      {"ZUB_SHARE_DIR", "/no/such/folder"},
   };
   for (const auto& [name, value] : bad) {
     set(name, value);
@@ -112,6 +113,27 @@ TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
     }
     ::unsetenv(name);
   }
+}
+
+TEST_F(Environment, TheGamesFilesAreInTheInstalledShareFolderElseBesideThePrograms) {
+  TempDir dir;
+  // This test program's own folder, as the system tells it.
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const Options o = options_from_environment();
+  EXPECT_EQ(o.program_dir, self);
+  EXPECT_EQ(o.share_dir, default_share_dir(self));
+
+  // The installed layout: prefix/libexec/zub/launcher and prefix/share/zub.
+  const std::filesystem::path libexec = dir.path() / "libexec" / "zub";
+  std::filesystem::create_directories(libexec);
+  EXPECT_EQ(default_share_dir(libexec), libexec) << "no share/zub yet: the programs' own folder";
+  std::filesystem::create_directories(dir.path() / "share" / "zub");
+  EXPECT_EQ(default_share_dir(libexec), dir.path() / "share" / "zub");
+
+  // Named: taken as a whole path, so that a started program in another
+  // folder finds it as well.
+  set("ZUB_SHARE_DIR", dir.path().string());
+  EXPECT_EQ(options_from_environment().share_dir, dir.path());
 }
 
 TEST_F(Environment, AKeyScriptIsReadUpTo1MbAndNoFurther) {

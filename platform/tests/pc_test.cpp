@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,6 +307,56 @@ TEST(Files, NamesMatchWithoutRegardToCaseAndNewFilesAreLowerCase) {
   EXPECT_TRUE(pc.delete_file("Out.Dat"));
   EXPECT_FALSE(pc.file_exists("out.dat"));
   EXPECT_FALSE(pc.delete_file("out.dat"));
+}
+
+// Everything in a folder: names and contents.
+std::map<std::string, std::string> folder_contents(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    files[name] = dir.read(name);
+  }
+  return files;
+}
+
+TEST(Files, TheGamesFilesAreReadFromTheShareFolderAndNeverWrittenThere) {
+  TempDir game;
+  TempDir share;
+  share.write("zub_shp1.cpr", "installed picture");
+  share.write("IN.DAT", " 1 \r\n");
+  share.write("records.csv", "installed\n");
+  const auto installed = folder_contents(share);
+  Options o = Options::headless_virtual();
+  o.directory = game.path();
+  o.share_dir = share.path();
+  Pc pc(o, "test");
+  const auto read_all = [&](std::string_view name) {
+    std::string text;
+    auto f = pc.open_file(name, FileMode::read, Translation::binary);
+    if (!f) return std::string("(none)");
+    for (int c = f->get(); c >= 0; c = f->get()) text += static_cast<char>(c);
+    return text;
+  };
+
+  EXPECT_TRUE(pc.file_exists("ZUB_SHP1.CPR"));
+  EXPECT_EQ(read_all("ZUB_SHP1.CPR"), "installed picture") << "a file the game folder lacks";
+  game.write("Zub_Shp1.cpr", "replacement");
+  EXPECT_EQ(read_all("zub_shp1.cpr"), "replacement") << "the game folder's own file wins";
+
+  // Writing, replacing and deleting happen in the game folder only.
+  for (const std::string_view name : {"in.dat", "RECORDS.CSV", "new.txt"}) {
+    auto f = pc.open_file(name, FileMode::write, Translation::binary);
+    ASSERT_TRUE(f) << name;
+    EXPECT_TRUE(f->write("written"));
+    EXPECT_TRUE(f->close());
+  }
+  EXPECT_EQ(game.read("in.dat"), "written");
+  EXPECT_EQ(game.read("records.csv"), "written");
+  EXPECT_EQ(read_all("IN.DAT"), "written");
+  EXPECT_TRUE(pc.delete_file("in.dat"));
+  EXPECT_EQ(read_all("in.dat"), " 1 \r\n") << "the installed file shows again";
+  EXPECT_FALSE(pc.delete_file("in.dat")) << "an installed file is not deleted";
+  EXPECT_EQ(folder_contents(share), installed);
 }
 
 TEST(Files, AFileWrittenIsTheOnlyOneOfItsNameAndDeletingTakesEveryCase) {

@@ -63,6 +63,32 @@ TEST_F(ProgramStart, ChildContinuesTheScriptAndTheParentContinuesAfterIt) {
   EXPECT_GE(pc.time_of_day_ticks(), child_time) << "the parent's clock went on while the child ran";
 }
 
+TEST_F(ProgramStart, AProgramBesideTheRunningOneComesFirstAndRunsInTheGameFolder) {
+  // The game folder holds a program of the same name that must not run.
+  fs::remove(dir.path() / "child");
+  dir.write("child", "#!/bin/sh\nexit 42\n");
+  fs::permissions(dir.path() / "child", fs::perms::owner_all);
+  TempDir programs;
+  fs::copy_file(ZUB_TEST_CHILD, programs.path() / "child");
+  TempDir share;
+  share.write("shared.txt", "from the share folder\n");
+  options.program_dir = programs.path();
+  options.share_dir = share.path();
+  options.key_script = "bc";
+  Pc pc(options, "parent");
+  EXPECT_TRUE(pc.file_exists("CHILD.EXE"));
+  EXPECT_EQ(pc.run_program("CHILD.EXE"), 5);
+  const std::string out = dir.read("child.out");
+  EXPECT_TRUE(out.starts_with("bc ")) << out;
+  EXPECT_NE(out.find("\r\nfrom the share folder\r\n"), std::string::npos) << "the child reads the same share folder: " << out;
+  EXPECT_FALSE(programs.exists("child.out")) << "it ran in the game folder";
+
+  // Where the programs' folder has none, the game folder's program runs.
+  options.program_dir = share.path();
+  Pc other(options, "parent");
+  EXPECT_EQ(other.run_program("CHILD.EXE"), 42);
+}
+
 TEST_F(ProgramStart, AMissingProgramIsNotStarted) {
   Pc pc(options, "parent");
   const ProgramResult missing = pc.run_program("gapz.exe");

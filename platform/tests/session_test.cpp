@@ -23,6 +23,7 @@ Session full_session() {
   s.settings.audio_out = "/tmp/a.wav";
   s.settings.printer = PrinterDestination::raw("/home/x/zub printer.prn");
   s.settings.paper = printer::Paper::letter;
+  s.settings.share_dir = "/usr/share/zub";
   s.time = {-123456789, 987654321, 1573040};
   s.script_position = 7;
   s.typed_ahead = {Key{'a', 0x1E}, Key{0, 0x48}, Key{13, 0x1C}};
@@ -56,6 +57,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.settings.audio_out, s.settings.audio_out);
   EXPECT_EQ(r.settings.printer, s.settings.printer);
   EXPECT_EQ(r.settings.paper, s.settings.paper);
+  EXPECT_EQ(r.settings.share_dir, s.settings.share_dir);
   EXPECT_EQ(r.time.origin_ns, s.time.origin_ns);
   EXPECT_EQ(r.time.now_ns, s.time.now_ns);
   EXPECT_EQ(r.time.tod_base, s.time.tod_base);
@@ -74,6 +76,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_FALSE(e.settings.key_script.has_value());
   EXPECT_TRUE(e.typed_ahead.empty());
   EXPECT_EQ(e.recording_fd, -1);
+  EXPECT_TRUE(e.settings.share_dir.empty());
   EXPECT_FALSE(e.closed);
 }
 

@@ -1,6 +1,7 @@
 // A tiny program started by the program-start tests.  As "child" it notes
 // its process id in "child.started", reads two keys, records them and the
-// time of day in "child.out", and ends with status 5; where a file
+// time of day in "child.out" (and on a line of its own the text of a file
+// "shared.txt" where one can be read), and ends with status 5; where a file
 // "close.me" lies, it is closed at once instead (as its window would be).
 // As "parent" it starts child.exe and ends with the child's status.  As
 // "printing" it notes where its printouts go in "child.out", sends one band
@@ -42,6 +43,10 @@ int main(int, char** argv) {
     seen += static_cast<char>(pc.read_key().ascii);
     seen += static_cast<char>(pc.read_key().ascii);
     seen += " " + std::to_string(pc.time_of_day_ticks());
+    if (auto shared = pc.open_file("SHARED.TXT", FileMode::read, Translation::text)) {
+      seen += "\n";
+      for (int c = shared->get(); c >= 0; c = shared->get()) seen += static_cast<char>(c);
+    }
     auto f = pc.open_file("CHILD.OUT", FileMode::write, Translation::text);
     if (!f) pc.exit(1);
     f->write(seen + "\n");

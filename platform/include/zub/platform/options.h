@@ -62,8 +62,15 @@ struct Options {
   // DOS current directory.
   PrinterDestination printer;
   printer::Paper paper = printer::Paper::a4;
-  // The DOS current directory: where files and programs are looked for.
+  // The DOS current directory: where files and programs are looked for,
+  // and where files are written.
   std::filesystem::path directory = ".";
+  // The read-only folder of the game's installed files (ZUB_SHARE_DIR): a
+  // file not in the current directory is read from here.  Empty: none.
+  std::filesystem::path share_dir;
+  // The folder of the running program's executable, where the programs it
+  // starts are looked for first.  Empty: only the current directory.
+  std::filesystem::path program_dir;
   // Mirror console output to the host's standard output.
   bool echo_console = true;
   // A program started by another: the descriptor of the session it was
@@ -78,8 +85,16 @@ struct Options {
   }
 };
 
+// The folder of the game's installed files when ZUB_SHARE_DIR does not
+// name one: `share/zub` of the installed layout (the programs in
+// `libexec/zub`, two levels below the prefix) where that folder exists,
+// else the programs' own folder (a build tree keeps the programs beside the
+// pictures).
+std::filesystem::path default_share_dir(const std::filesystem::path& program_dir);
+
 // Reads the ZUB_* variables; in a started program only ZUB_SESSION, since
-// the settings come with the session.  Throws std::runtime_error with a
+// the settings come with the session.  Either way the folder of the running
+// program's executable is noted (program_dir).  Throws std::runtime_error with a
 // clear text for a value it does not understand or a key script it cannot
 // read (or one longer than 1 MB).
 Options options_from_environment();

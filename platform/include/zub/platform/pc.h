@@ -196,7 +196,9 @@ class Pc {
 
   // ---- DOS files (current directory) -----------------------------------
   // Names are DOS names, matched without regard to case; a new file gets
-  // the lower-case name.  Names with a path separator are refused.  A break
+  // the lower-case name.  A file the current directory does not hold is
+  // read from the read-only folder of the game's files (options.share_dir);
+  // files are written, replaced and deleted in the current directory only.  Names with a path separator are refused.  A break
   // is not taken while files are opened, so that a file deleted to be
   // written anew is written before the program ends.
   std::optional<DosFile> open_file(std::string_view dos_name, FileMode mode,
@@ -205,7 +207,9 @@ class Pc {
   bool file_exists(std::string_view dos_name) const;
 
   // ---- DOS program start (EXEC) ----------------------------------------
-  // Starts the program file of the current directory by its DOS name,
+  // Starts a program file by its DOS name (found in the folder of this
+  // program's executable first, then in the current directory, which
+  // stays the started program's current directory),
   // without arguments and with this environment, and waits for its end;
   // the program continues this one's session (clock, key script, keys typed
   // ahead, captures, recording, window).  "gapz.exe" maps to an executable
