@@ -61,6 +61,8 @@ void Kit::FINISH_ACTIVITY() {
 }
 
 void Kit::show_title_screen(std::string_view title) {
+  // The window's title names the activity too.
+  rt_.pc().set_title(title);
   rt_.locate(3, 5);
   rt_.print(title);
   DRAW_TITLE_FRAME();

@@ -27,6 +27,33 @@ std::uint32_t parse_time_of_day(const std::string& text) {
   return h * 3600 + m * 60 + s;
 }
 
+// "0" or "1".
+bool parse_switch(const char* name, const std::string& text) {
+  if (text == "0") return false;
+  if (text == "1") return true;
+  throw std::runtime_error(std::string(name) + " must be 0 or 1, not \"" + text + "\"");
+}
+
+// A whole number in [low, high], all of the text.
+std::optional<int> parse_number(const std::string& text, int low, int high) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc{} || end != text.data() + text.size() || n < low || n > high) return std::nullopt;
+  return n;
+}
+
+// "WxH", e.g. "1024x768".
+WindowSize parse_window_size(const std::string& text) {
+  const std::size_t x = text.find('x');
+  const auto w = x == std::string::npos ? std::nullopt : parse_number(text.substr(0, x), kMinWindowWidth, kMaxWindowSide);
+  const auto h = x == std::string::npos ? std::nullopt : parse_number(text.substr(x + 1), kMinWindowHeight, kMaxWindowSide);
+  if (!w || !h)
+    throw std::runtime_error("ZUB_WINDOW_SIZE must be WIDTHxHEIGHT in pixels, at least " +
+                             std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) +
+                             " (e.g. 1024x768), not \"" + text + "\"");
+  return WindowSize{*w, *h};
+}
+
 // The folder of this process's executable; empty where the system does
 // not tell it.
 std::filesystem::path executable_folder() {
@@ -116,6 +143,14 @@ Options options_from_environment() {
     if (!std::filesystem::is_directory(*d, ec))
       throw std::runtime_error("ZUB_SHARE_DIR must name a folder of the game's files; there is none at \"" + *d + "\"");
     o.share_dir = std::filesystem::absolute(*d);
+  }
+  if (auto f = env("ZUB_FULLSCREEN")) o.fullscreen = parse_switch("ZUB_FULLSCREEN", *f);
+  if (auto w = env("ZUB_WINDOW_SIZE")) o.window_size = parse_window_size(*w);
+  if (auto m = env("ZUB_MUTE")) o.mute = parse_switch("ZUB_MUTE", *m);
+  if (auto v = env("ZUB_VOLUME")) {
+    const auto volume = parse_number(*v, 0, 100);
+    if (!volume) throw std::runtime_error("ZUB_VOLUME must be a whole number from 0 to 100, not \"" + *v + "\"");
+    o.volume = *volume;
   }
   o.paper = printer::default_paper();
   if (auto p = env("ZUB_PAPER")) {

@@ -5,12 +5,15 @@
 #include "zub/platform/pc.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
@@ -26,6 +29,7 @@
 #include "session.h"
 #include "speaker.h"
 #include "video.h"
+#include "window_icon.h"
 #include "zub/platform/host.h"
 
 namespace zub::platform {
@@ -40,6 +44,11 @@ std::optional<Session> inherited_session(Options& options) {
   ::fcntl(*options.session_fd, F_SETFD, FD_CLOEXEC);
   Session session = Session::read(*options.session_fd);
   session.settings.apply_to(options);
+  // A program whose starter is killed outright (SIGKILL) does not play on
+  // alone: it ends as at SIGTERM.  The starter may be gone already, before
+  // this was asked for.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (session.parent_pid > 0 && ::getppid() != session.parent_pid) std::raise(SIGTERM);
   return session;
 }
 
@@ -51,15 +60,30 @@ PrinterDestination printer_destination(const Options& options) {
   return d;
 }
 
-// The back end the options ask for: a window where one can be opened, else
-// headless (then with the virtual clock, unless the clock was chosen).
-std::unique_ptr<Host> make_host(Options& options, const std::string& title, const std::string& handover) {
-  if (options.video == VideoBackEnd::window) {
-    if (auto window = make_window_host(title, handover)) return window;
-    options.video = VideoBackEnd::headless;
-    if (!options.clock_explicit) options.clock = ClockKind::virtual_clock;
+// Which display was asked for, for the message that none answers.
+std::string display_named() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return "at " + std::string(name) + "=\"" + value + "\"";
   }
-  return make_headless_host();
+  return "(neither DISPLAY nor WAYLAND_DISPLAY names one)";
+}
+
+// The back end the options ask for.  A window that cannot be opened is
+// said in one line and ends the program with status 2: a game nobody can
+// see is no game.
+std::unique_ptr<Host> make_host(const Options& options, const std::string& handover) {
+  if (options.video == VideoBackEnd::headless) return make_headless_host();
+  WindowSettings settings;
+  if (!options.share_dir.empty()) settings.icon = window_icon_path(options.share_dir);
+  settings.fullscreen = options.fullscreen;
+  settings.size = options.window_size;
+  settings.mute = options.mute;
+  settings.volume = options.volume;
+  if (auto window = make_window_host(settings, handover)) return window;
+  say("zub", "cannot open a window: no display answers " + display_named() +
+                 "; use --headless (ZUB_VIDEO=headless) to play without one");
+  throw ProgramExit{2};
 }
 
 }  // namespace
@@ -70,7 +94,7 @@ struct Pc::Impl {
         program_name(std::move(name)),
         inherited(inherited_session(options)),
         host(given_host ? std::move(given_host)
-                        : make_host(options, program_name, inherited ? inherited->window : std::string())),
+                        : make_host(options, inherited ? inherited->window : std::string())),
         clock(options.clock, options.start_seconds),
         keyboard(options.key_script, options.key_script_name),
         console(options.echo_console),
@@ -96,6 +120,7 @@ struct Pc::Impl {
     keyboard.save(s);
     recorder.save(s);
     s.window = std::move(window);
+    s.parent_pid = static_cast<int>(::getpid());
     s.closed = closed;
     return s;
   }
@@ -406,6 +431,8 @@ const std::filesystem::path& Pc::data_folder() const { return impl_->options.dir
 
 // ---------------------------------------------------------------------------
 // Messages
+
+void Pc::set_title(std::string_view activity) { impl_->host->set_title(activity); }
 
 void Pc::report(std::string_view message) const { say(*impl_->messages, impl_->program_name, message); }
 

@@ -131,7 +131,8 @@ Session::Settings Session::Settings::of(const Options& o) {
                   o.capture_dir ? std::optional(fs::absolute(*o.capture_dir)) : std::nullopt,
                   o.audio_out ? std::optional(fs::absolute(*o.audio_out)) : std::nullopt,
                   printer,       o.paper,
-                  o.share_dir.empty() ? fs::path() : fs::absolute(o.share_dir)};
+                  o.share_dir.empty() ? fs::path() : fs::absolute(o.share_dir),
+                  o.mute,        o.volume};
 }
 
 void Session::Settings::apply_to(Options& o) const {
@@ -146,6 +147,8 @@ void Session::Settings::apply_to(Options& o) const {
   o.printer = printer;
   o.paper = paper;
   o.share_dir = share_dir;
+  o.mute = mute;
+  o.volume = volume;
 }
 
 bool Session::write(int fd) const {
@@ -160,6 +163,8 @@ bool Session::write(int fd) const {
   w.put("printer", settings.printer.text());
   w.put("paper", printer::paper_name(settings.paper));
   if (!settings.share_dir.empty()) w.put("share_dir", settings.share_dir.string());
+  w.put("mute", settings.mute ? "yes" : "no");
+  w.number("volume", settings.volume);
   w.number("origin_ns", time.origin_ns);
   w.number("now_ns", time.now_ns);
   w.number("tod_base", time.tod_base);
@@ -169,6 +174,7 @@ bool Session::write(int fd) const {
   w.number("recording_fd", recording_fd);
   w.number("recording_samples", recording_samples);
   w.put("window", window);
+  w.number("parent_pid", parent_pid);
   w.put("closed", closed ? "yes" : "no");
   if (::ftruncate(fd, 0) != 0) return false;
   return pwrite_all(fd, bytes_of(w.text()), 0);
@@ -205,6 +211,9 @@ Session Session::read(int fd) {
   if (!paper) damaged("\"paper\" is neither a4 nor letter");
   s.settings.paper = *paper;
   if (const auto share = r.find("share_dir")) s.settings.share_dir = fs::path(*share);
+  s.settings.mute = r.choice("mute", "yes", "no");
+  s.settings.volume = r.number<int>("volume");
+  if (s.settings.volume < 0 || s.settings.volume > 100) damaged("\"volume\" is not from 0 to 100");
   s.time.origin_ns = r.number<std::int64_t>("origin_ns");
   s.time.now_ns = r.number<std::uint64_t>("now_ns");
   s.time.tod_base = r.number<std::uint64_t>("tod_base");
@@ -214,6 +223,7 @@ Session Session::read(int fd) {
   s.recording_fd = r.number<int>("recording_fd");
   s.recording_samples = r.number<std::uint64_t>("recording_samples");
   s.window = std::string(r.text("window"));
+  s.parent_pid = r.number<int>("parent_pid");
   s.closed = r.choice("closed", "yes", "no");
   if (s.settings.audio_out.has_value() != (s.recording_fd >= 0)) damaged("the recording has no file");
   return s;

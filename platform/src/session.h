@@ -39,6 +39,8 @@ struct Session {
     PrinterDestination printer;  // a raw file with its whole path
     printer::Paper paper = printer::Paper::a4;
     std::filesystem::path share_dir;  // the read-only folder, whole path (empty: none)
+    bool mute = false;
+    int volume = 100;
 
     static Settings of(const Options& options);
     void apply_to(Options& options) const;
@@ -61,6 +63,8 @@ struct Session {
   // The back end's own part, opaque here: the window's placement and full
   // screen state.
   std::string window;
+  // The process that started the program (0: not known).
+  int parent_pid = 0;
   // How the program ended, for the program that waits for it: the person
   // closed the window, so the whole visit ends.
   bool closed = false;

@@ -11,20 +11,29 @@
 //
 // Keyboard: key events and typed text become BIOS (character, scan code)
 // pairs; Ctrl-Break ends the program, closing the window ends it and the
-// programs that started it; F11 and Alt+Enter switch full screen on and off.
+// programs that started it; F11 and Alt+Enter switch full screen on and off;
+// F8 switches the sound off and on (the title says which for a moment).
 //
-// Sound: the speaker changes feed a SpeakerSynth; its samples are queued to
-// the sound device as emulated time passes, about 40 ms ahead of what the
-// device plays.  Without a sound device the program runs silently.
+// Sound: the speaker changes feed a SpeakerSynth; its samples, scaled to the
+// volume, are queued to the sound device as emulated time passes, about
+// 40 ms ahead of what the device plays.  Without a sound device the program
+// runs silently, and says so once a visit.
 //
-// Child programs: the window geometry and full-screen state travel to the
-// child in the back end's part of the session; the child leaves its own
+// The window is titled "Zub" (and the activity that runs), carries the
+// application's icon and the class "zub", by which desktops match it to
+// the menu entry.
+//
+// Child programs: the window geometry, full-screen and mute state travel to
+// the child in the back end's part of the session; the child leaves its own
 // there at its end, and the parent's window reappears where it was.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +49,8 @@
 #include "zub/platform/pc.h"
 #include "zub/platform/screen.h"
 #include "zub/platform/speaker_synth.h"
+#include "messages.h"
+#include "window_icon.h"
 #include "window_picture.h"
 
 namespace zub::platform {
@@ -60,6 +71,8 @@ constexpr std::uint64_t kAudioLeadNs = 40'000'000;
 constexpr std::uint64_t kAudioMaxQueueNs = 500'000'000;
 // While a note sounds, the queue is topped up at least this often.
 constexpr auto kAudioSlice = std::chrono::milliseconds(10);
+// How long the title says that the sound went off or on.
+constexpr auto kSoundNoticeTime = std::chrono::seconds(2);
 
 // ---- RAII for the SDL objects -------------------------------------------
 
@@ -81,6 +94,30 @@ struct WindowDeleter {
 };
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// While it lives, what is written to standard error goes nowhere: the sound
+// libraries talk there about every device they try and do not find.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
 };
 
 class AudioDevice {
@@ -108,25 +145,39 @@ struct Geometry {
   bool fullscreen = false;
 };
 
-std::string format_geometry(const Geometry& g) {
+// What the window hands on besides its placement: the sound switched off,
+// and that the missing sound device was already said in this visit.
+struct SoundState {
+  bool muted = false;
+  bool no_device_said = false;
+};
+
+std::string format_handover(const Geometry& g, const SoundState& sound) {
   return std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.w) + "," + std::to_string(g.h) +
-         "," + (g.fullscreen ? "1" : "0");
+         "," + (g.fullscreen ? "1" : "0") + "," + (sound.muted ? "1" : "0") + "," + (sound.no_device_said ? "1" : "0");
 }
 
-std::optional<Geometry> parse_geometry(const std::string& text) {
-  std::array<long, 5> v{};
+struct Handover {
+  Geometry geometry;
+  SoundState sound;
+};
+
+std::optional<Handover> parse_handover(const std::string& text) {
+  std::array<long, 7> v{};
   std::istringstream in(text);
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!(in >> v[i])) return std::nullopt;
     if (i + 1 < v.size() && in.get() != ',') return std::nullopt;
   }
+  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
   const auto in_range = [](long n, long lo, long hi) { return n >= lo && n <= hi; };
   if (!in_range(v[0], -32768, 32767) || !in_range(v[1], -32768, 32767) || !in_range(v[2], 64, 16384) ||
-      !in_range(v[3], 48, 16384) || !in_range(v[4], 0, 1)) {
+      !in_range(v[3], 48, 16384) || !in_range(v[4], 0, 1) || !in_range(v[5], 0, 1) || !in_range(v[6], 0, 1)) {
     return std::nullopt;
   }
-  return Geometry{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
-                  v[4] == 1};
+  return Handover{Geometry{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                           static_cast<int>(v[3]), v[4] == 1},
+                  SoundState{v[5] == 1, v[6] == 1}};
 }
 
 // ---- Keyboard ------------------------------------------------------------
@@ -248,19 +299,24 @@ class WindowHost final : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  bool open(const std::string& title, const std::string& handover);
+  bool open(const WindowSettings& settings, const std::string& handover);
 
   bool interactive() const override { return true; }
   void present(const ScreenView& screen) override;
   void poll_input(Pc& pc) override;
   void sleep_until(Clock::time_point deadline) override;
   void speaker(const SpeakerEvent& event) override;
+  void set_title(std::string_view activity) override;
   void before_child(std::string& handover) override;
   void after_child(const std::string& handover) override;
   void shutdown(std::string& handover) override;
 
  private:
   void open_audio();
+  void set_icon(const std::filesystem::path& png_file);
+  void toggle_mute();
+  void update_title();
+  void end_sound_notice(Clock::time_point now);
   void handle(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key);
   void handle_text(const char* text);
@@ -307,11 +363,17 @@ class WindowHost final : public Host {
   bool close_ = false;  // the window was closed
   std::optional<SDL_Keycode> pending_keypad_;  // a keypad key not yet told apart
 
+  // The title: what runs, and for a moment whether the sound went off or on.
+  std::string activity_;
+  std::optional<Clock::time_point> sound_notice_until_;
+
   // Sound.
   std::unique_ptr<SubSystem> audio_system_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<SpeakerSynth> synth_;
   std::vector<std::int16_t> samples_;
+  SoundState sound_;
+  int volume_ = 100;  // per cent
   bool anchored_ = false;
   Clock::time_point anchor_real_{};
   std::uint64_t anchor_emulated_ = 0;
@@ -330,20 +392,30 @@ WindowHost::~WindowHost() {
   if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
-bool WindowHost::open(const std::string& title, const std::string& handover) {
+bool WindowHost::open(const WindowSettings& settings, const std::string& handover) {
   Geometry g;
   bool placed = false;
-  if (auto parsed = parse_geometry(handover)) {
-    g = *parsed;
+  volume_ = settings.volume;
+  sound_.muted = settings.mute;
+  if (auto parsed = parse_handover(handover)) {
+    g = parsed->geometry;
+    sound_ = parsed->sound;
     placed = true;
+  } else {
+    if (settings.size) {
+      g.w = settings.size->width;
+      g.h = settings.size->height;
+    }
+    g.fullscreen = settings.fullscreen;
   }
 
   const int x = placed ? g.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = placed ? g.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (g.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow(title.c_str(), x, y, g.w, g.h, flags));
+  window_.reset(SDL_CreateWindow(window_title("").c_str(), x, y, g.w, g.h, flags));
   if (!window_) return false;
+  set_icon(settings.icon);
   SDL_SetWindowMinimumSize(window_.get(), 160, 120);
   windowed_ = g;
   windowed_.fullscreen = false;
@@ -360,26 +432,70 @@ bool WindowHost::open(const std::string& title, const std::string& handover) {
   return true;
 }
 
+void WindowHost::set_icon(const std::filesystem::path& png_file) {
+  // A window without its icon is still the game: none where it is missing.
+  std::optional<IconPixels> icon = load_window_icon(png_file);
+  if (!icon) return;
+  const std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+      icon->argb.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
+}
+
 void WindowHost::open_audio() {
-  audio_system_ = std::make_unique<SubSystem>(SDL_INIT_AUDIO);
-  if (!audio_system_->ok()) {
-    audio_system_.reset();
+  {
+    // The probe of the sound drivers says nothing on the terminal.
+    const QuietStderr quiet;
+    audio_system_ = std::make_unique<SubSystem>(SDL_INIT_AUDIO);
+    if (audio_system_->ok()) {
+      SDL_AudioSpec want{};
+      want.freq = kAudioRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      SDL_AudioSpec have{};
+      const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (id != 0) audio_ = std::make_unique<AudioDevice>(id);
+    }
+    if (!audio_) audio_system_.reset();
+  }
+  if (!audio_) {
+    // Once a visit, not again in each program it starts.
+    if (!sound_.no_device_said) say("zub", "no sound device; playing silently");
+    sound_.no_device_said = true;
     return;
   }
-  SDL_AudioSpec want{};
-  want.freq = kAudioRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (id == 0) {
-    audio_system_.reset();
-    return;
-  }
-  audio_ = std::make_unique<AudioDevice>(id);
   synth_ = std::make_unique<SpeakerSynth>(kAudioRate);
-  SDL_PauseAudioDevice(id, 0);
+  SDL_PauseAudioDevice(audio_->id(), 0);
+}
+
+void WindowHost::set_title(std::string_view activity) {
+  activity_ = std::string(activity);
+  update_title();
+}
+
+void WindowHost::update_title() {
+  std::string title = window_title(activity_);
+  if (sound_notice_until_) title += sound_.muted ? " \u2014 sound off" : " \u2014 sound on";
+  // The X11 driver converts the title to the window's UTF-8 name through
+  // the C library's character set, and gives up on the dash in the "C"
+  // locale of a program that never chose one: the title is set in UTF-8.
+  const char* const current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+  if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+void WindowHost::toggle_mute() {
+  sound_.muted = !sound_.muted;
+  sound_notice_until_ = Clock::now() + kSoundNoticeTime;
+  update_title();
+}
+
+void WindowHost::end_sound_notice(Clock::time_point now) {
+  if (!sound_notice_until_ || now < *sound_notice_until_) return;
+  sound_notice_until_.reset();
+  update_title();
 }
 
 void WindowHost::update_frame_interval() {
@@ -513,7 +629,7 @@ void WindowHost::before_child(std::string& handover) {
   Geometry handed = current_geometry();
   handed.x -= border_left_;
   handed.y -= border_top_;
-  handover = format_geometry(handed);
+  handover = format_handover(handed, sound_);
   handed_ = handover;
   // The child draws the screen from now on; this window steps aside.
   SDL_HideWindow(window_.get());
@@ -526,7 +642,9 @@ void WindowHost::before_child(std::string& handover) {
 
 void WindowHost::after_child(const std::string& handover) {
   // What the child left, unless it left nothing (a program without a window).
-  const std::optional<Geometry> g = handover != handed_ ? parse_geometry(handover) : std::nullopt;
+  const std::optional<Handover> back = handover != handed_ ? parse_handover(handover) : std::nullopt;
+  const std::optional<Geometry> g = back ? std::optional(back->geometry) : std::nullopt;
+  if (back) sound_ = back->sound;  // F8 in the child, and what it said
   hidden_ = false;
   // Come back where the child's window was, so that the screen seems one
   // (placed once shown: the window manager places a window it maps anew by
@@ -551,7 +669,7 @@ void WindowHost::shutdown(std::string& handover) {
   }
   if (!window_) return;
   remember_windowed_geometry();
-  handover = format_geometry(current_geometry());
+  handover = format_handover(current_geometry(), sound_);
 }
 
 // ---- Sound -----------------------------------------------------------------
@@ -584,6 +702,11 @@ void WindowHost::pump_audio(Clock::time_point now) {
   if (until <= synth_->rendered_ns()) return;
   samples_.clear();
   synth_->render(until, samples_);
+  // The volume: a share of the full level, nothing when the sound is off.
+  const int volume = sound_.muted ? 0 : volume_;
+  if (volume < 100) {
+    for (std::int16_t& v : samples_) v = static_cast<std::int16_t>(v * volume / 100);
+  }
   const SDL_AudioDeviceID id = audio_->id();
   const std::uint64_t bytes_per_second = 2ULL * kAudioRate;
   const std::uint64_t lead_bytes = kAudioLeadNs * bytes_per_second / 1'000'000'000ULL & ~1ULL;
@@ -618,6 +741,10 @@ void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
 
   if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
     if (key.repeat == 0) toggle_fullscreen();
+    return;
+  }
+  if (sym == SDLK_F8 && !ctrl && !alt) {
+    if (key.repeat == 0) toggle_mute();
     return;
   }
   if (sym == SDLK_PAUSE || (ctrl && sym == SDLK_SCROLLLOCK) || (ctrl && sym == SDLK_CANCEL)) {
@@ -733,6 +860,7 @@ void WindowHost::poll_input(Pc& pc) {
   }
   const auto now = Clock::now();
   pump_audio(now);
+  end_sound_notice(now);
   if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
 }
 
@@ -740,6 +868,7 @@ void WindowHost::sleep_until(Clock::time_point deadline) {
   for (;;) {
     auto now = Clock::now();
     pump_audio(now);
+    end_sound_notice(now);
     const Clock::time_point next_frame = last_frame_ + frame_interval_;
     if (frame_pending_ && now >= next_frame) {
       draw();
@@ -749,6 +878,7 @@ void WindowHost::sleep_until(Clock::time_point deadline) {
     if (!keys_.empty() || break_ || close_ || now >= deadline) return;
     Clock::time_point wake = deadline;
     if (frame_pending_) wake = std::min(wake, next_frame);
+    if (sound_notice_until_) wake = std::min(wake, *sound_notice_until_);
     const bool sound_busy = sounding_ || now - last_sound_change_ < std::chrono::milliseconds(100);
     if (synth_ && anchored_ && sound_busy) wake = std::min(wake, now + kAudioSlice);
     // Whole milliseconds, rounded up, so that the sleep never spins.
@@ -776,12 +906,18 @@ bool shows_windows() {
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host(const std::string& title, const std::string& handover) {
+std::unique_ptr<Host> make_window_host(const WindowSettings& settings, const std::string& handover) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return nullptr;
   // The Pc handles Ctrl-C in the terminal itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The application's name, and the window class by which desktops match
+  // the window to the menu entry (StartupWMClass); the X11 and Wayland
+  // drivers take the class from the environment.
+  SDL_SetHint(SDL_HINT_APP_NAME, "zub");
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "zub", 1);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "zub", 1);
   // Full screen stays when the focus moves to another window.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   auto video = std::make_unique<SubSystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -796,7 +932,7 @@ std::unique_ptr<Host> make_window_host(const std::string& title, const std::stri
   // machine has no graphics processor).
   if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto host = std::make_unique<WindowHost>(std::move(video));
-  if (!host->open(title, handover)) return nullptr;
+  if (!host->open(settings, handover)) return nullptr;
   return host;
 }
 

@@ -19,7 +19,8 @@ class Environment : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
-                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SESSION", "ZUB_SHARE_DIR", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
+                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SESSION", "ZUB_SHARE_DIR",
+                          "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
       ::unsetenv(v);
   }
   static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
@@ -57,6 +58,24 @@ TEST_F(Environment, SettingsAreTakenAsGiven) {
   EXPECT_EQ(o.capture_dir, "/tmp/shots");
   EXPECT_EQ(o.audio_out, "out.wav");
   EXPECT_EQ(o.printer, PrinterDestination::raw("lpt.prn"));
+  // The window and the sound: off, the back end's size, full loudness.
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_FALSE(o.window_size.has_value());
+  EXPECT_FALSE(o.mute);
+  EXPECT_EQ(o.volume, 100);
+  set("ZUB_FULLSCREEN", "1");
+  set("ZUB_WINDOW_SIZE", "1024x768");
+  set("ZUB_MUTE", "1");
+  set("ZUB_VOLUME", "0");
+  const Options w = options_from_environment();
+  EXPECT_TRUE(w.fullscreen);
+  EXPECT_EQ(w.window_size, (WindowSize{1024, 768}));
+  EXPECT_TRUE(w.mute);
+  EXPECT_EQ(w.volume, 0);
+  set("ZUB_WINDOW_SIZE", "160x120");
+  set("ZUB_VOLUME", "100");
+  EXPECT_EQ(options_from_environment().window_size, (WindowSize{160, 120})) << "the smallest";
+  EXPECT_EQ(options_from_environment().volume, 100);
 }
 
 TEST_F(Environment, PrinterDestinationsAndPaper) {
@@ -101,6 +120,10 @@ TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
       {"ZUB_TIME", "9"},           {"ZUB_TIME", "09:00x"}, {"ZUB_KEYS", "/no/such/keys.txt"},
       {"ZUB_PRINTER", "cups:"},    {"ZUB_PRINTER", "raw:"}, {"ZUB_PAPER", "b5"},
       {"ZUB_SHARE_DIR", "/no/such/folder"},
+      {"ZUB_FULLSCREEN", "yes"},   {"ZUB_MUTE", "2"},
+      {"ZUB_WINDOW_SIZE", "1024"}, {"ZUB_WINDOW_SIZE", "1024x"}, {"ZUB_WINDOW_SIZE", "100x100"},
+      {"ZUB_WINDOW_SIZE", "1024x768x2"}, {"ZUB_WINDOW_SIZE", "-1024x768"},
+      {"ZUB_VOLUME", "101"},       {"ZUB_VOLUME", "-1"},    {"ZUB_VOLUME", "50%"},
   };
   for (const auto& [name, value] : bad) {
     set(name, value);

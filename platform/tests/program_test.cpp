@@ -302,16 +302,26 @@ TEST_F(ProgramStartProcesses, SigtermAndSighupEndTheChildAndThenTheParentAsCtrlC
   }
 }
 
-TEST_F(ProgramStartProcesses, AParentKilledOutrightLeavesNoFileBehind) {
+TEST_F(ProgramStartProcesses, AParentKilledOutrightTakesItsChildAlongAndLeavesNoFileBehind) {
   auto parent = start_parent();
   const pid_t child = wait_for_child();
   ASSERT_GT(child, 0) << dir.read("output.txt");
   parent->signal(SIGKILL);
   EXPECT_EQ(parent->wait(10s), -SIGKILL);
-  EXPECT_TRUE(files_in(tmp.path()).empty()) << "while the child goes on";
-  ::kill(child, SIGKILL);
+  // The child, now this process's (the subreaper's), ends by itself as at
+  // SIGTERM, long before its keys would come.
   int status = 0;
-  ::waitpid(child, &status, 0);
+  pid_t ended = 0;
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(20ms);
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the child played on alone";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_FALSE(dir.exists("child.out"));
   expect_no_files_left();
 }
 

@@ -24,6 +24,8 @@ Session full_session() {
   s.settings.printer = PrinterDestination::raw("/home/x/zub printer.prn");
   s.settings.paper = printer::Paper::letter;
   s.settings.share_dir = "/usr/share/zub";
+  s.settings.mute = true;
+  s.settings.volume = 35;
   s.time = {-123456789, 987654321, 1573040};
   s.script_position = 7;
   s.typed_ahead = {Key{'a', 0x1E}, Key{0, 0x48}, Key{13, 0x1C}};
@@ -31,6 +33,7 @@ Session full_session() {
   s.recording_fd = 9;
   s.recording_samples = 441000;
   s.window = "10,20,800,600,1";
+  s.parent_pid = 4242;
   s.closed = true;
   return s;
 }
@@ -58,6 +61,8 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.settings.printer, s.settings.printer);
   EXPECT_EQ(r.settings.paper, s.settings.paper);
   EXPECT_EQ(r.settings.share_dir, s.settings.share_dir);
+  EXPECT_EQ(r.settings.mute, s.settings.mute);
+  EXPECT_EQ(r.settings.volume, s.settings.volume);
   EXPECT_EQ(r.time.origin_ns, s.time.origin_ns);
   EXPECT_EQ(r.time.now_ns, s.time.now_ns);
   EXPECT_EQ(r.time.tod_base, s.time.tod_base);
@@ -67,6 +72,7 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.recording_fd, s.recording_fd);
   EXPECT_EQ(r.recording_samples, s.recording_samples);
   EXPECT_EQ(r.window, s.window);
+  EXPECT_EQ(r.parent_pid, s.parent_pid);
   EXPECT_EQ(r.closed, s.closed);
 
   // A shorter session written later replaces the whole of the longer one.

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +98,7 @@ struct Decoded {
   png_uint_32 height = 0;
   bool indexed = false;
   std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> palette_alpha;
   std::size_t row_bytes = 0;
 };
 
@@ -125,6 +127,10 @@ bool decode_rows(Input& input, Decoded& d, std::vector<png_byte>& pixels, std::v
     for (int i = 0; i < count; ++i)
       d.palette.push_back(static_cast<std::uint32_t>(entries[i].red) << 16 |
                           static_cast<std::uint32_t>(entries[i].green) << 8 | entries[i].blue);
+    png_bytep alpha = nullptr;
+    int alpha_count = 0;
+    if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) != 0 && alpha != nullptr)
+      d.palette_alpha.assign(alpha, alpha + std::max(0, std::min(alpha_count, count)));
     png_set_packing(png);
   } else {
     png_set_expand(png);
@@ -193,6 +199,7 @@ std::string decode(std::span<const std::uint8_t> bytes, Image& image) {
   image.width = static_cast<int>(d.width);
   image.height = static_cast<int>(d.height);
   image.palette = d.palette;
+  image.palette_alpha = d.palette_alpha;
   image.pixels.resize(static_cast<std::size_t>(d.width) * d.height);
   for (std::size_t y = 0; y < d.height; ++y) {
     const png_byte* row = pixels.data() + y * d.row_bytes;

@@ -80,7 +80,9 @@ std::string XDisplay::run(const std::vector<std::string>& argv, const fs::path& 
 }
 
 std::vector<std::string> XDisplay::visible_windows(const fs::path& dir) const {
-  std::istringstream in(run({xdotool_, "search", "--onlyvisible", "--name", "."}, dir));
+  // By class: a title beyond ASCII ("Zub — Gapzo") is no name to xdotool,
+  // which reads it in the C locale.
+  std::istringstream in(run({xdotool_, "search", "--onlyvisible", "--class", "."}, dir));
   std::vector<std::string> ids;
   std::string id;
   while (in >> id) ids.push_back(id);

@@ -7,7 +7,8 @@
 // appended to window_demo_keys.txt in the current directory as "ascii scan".
 // Keys: Esc ends; "s" plays A of octave 4 for 100 delay units; "t" switches
 // to the text screen and back; "c" starts this program again as a child
-// (window_demo.exe of the current directory), which logs to the same file.
+// (window_demo.exe of the current directory), which logs to the same file;
+// "n" names the activity "Demo" in the window's title.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -68,6 +69,7 @@ int main() {
         (void)pc.read_key();
         test_card(pc);
       }
+      if (k.ascii == 'n') pc.set_title("Demo");
       if (k.ascii == 'c') {
         (void)pc.run_program("window_demo.exe");
       }

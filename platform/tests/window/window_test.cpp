@@ -88,14 +88,15 @@ class WindowBackEnd : public ::testing::Test {
   }
 
   // Starts the demo in the test directory; it sounds into audio.raw.
-  void start_demo() {
+  // `extra` adds to or replaces the variables it gets.
+  void start_demo(const Environment& extra = {}) {
     // In a sanitizer build the demo is checked for memory errors but not
     // for leaks: SDL loads and unloads the X11 and D-Bus libraries itself,
     // and what they keep for the life of the process can then not even be
     // traced to them.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    const Environment env{{"DISPLAY", XDisplay::get().display()},
+    Environment env{{"DISPLAY", XDisplay::get().display()},
                                       {"ASAN_OPTIONS", asan_options},
                                       {"ZUB_VIDEO", "window"},
                                       {"ZUB_CLOCK", "real"},
@@ -105,6 +106,7 @@ class WindowBackEnd : public ::testing::Test {
                                       {"ZUB_SESSION", ""},
                                       {"SDL_AUDIODRIVER", "disk"},
                                       {"SDL_DISKAUDIOFILE", (dir.path() / "audio.raw").string()}};
+    for (const auto& [name, value] : extra) env[name] = value;
     demo = std::make_unique<Process>(std::vector<std::string>{(dir.path() / "window_demo").string()}, env, dir.path(),
                                      dir.path() / "demo.out");
     ASSERT_TRUE(demo->started());
@@ -114,7 +116,7 @@ class WindowBackEnd : public ::testing::Test {
 
   // The visible demo windows (ids).
   std::vector<std::string> windows() {
-    std::istringstream in(tool({xdotool, "search", "--onlyvisible", "--name", "window_demo"}));
+    std::istringstream in(tool({xdotool, "search", "--onlyvisible", "--class", "^zub$"}));
     std::vector<std::string> ids;
     std::string id;
     while (in >> id) ids.push_back(id);
@@ -378,6 +380,214 @@ TEST_F(WindowBackEnd, ANoteSoundsThroughTheSoundDevice) {
   // PLAY_NOTE (9, 4, 100): divisor 2711 for 100 delay units of 501 turns.
   EXPECT_NEAR(notes[0].hz, 1193180.0 / 2711, 1.0);
   EXPECT_NEAR(notes[0].length_ms, 100 * 501 * 4990 / 1e6, 15.0);
+}
+
+// The samples SDL's file sound driver played into audio.raw.
+std::vector<std::int16_t> samples_in(const fs::path& raw) {
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> s;
+  std::int16_t v = 0;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  return s;
+}
+
+int peak_of(const std::vector<std::int16_t>& samples) {
+  int peak = 0;
+  for (const std::int16_t v : samples) peak = std::max(peak, std::abs(int{v}));
+  return peak;
+}
+
+TEST_F(WindowBackEnd, TheVolumeScalesTheSoundAndMuteOrF8SilencesIt) {
+  struct Case {
+    const char* what;
+    Environment env;
+    bool press_f8;
+    double share;  // of the full level
+  };
+  const Case cases[] = {
+      {"full", {}, false, 1.0},
+      {"ZUB_VOLUME=50", {{"ZUB_VOLUME", "50"}}, false, 0.5},
+      {"ZUB_VOLUME=0", {{"ZUB_VOLUME", "0"}}, false, 0.0},
+      {"ZUB_MUTE=1", {{"ZUB_MUTE", "1"}}, false, 0.0},
+      {"F8", {}, true, 0.0},
+      {"ZUB_MUTE=1 and F8", {{"ZUB_MUTE", "1"}}, true, 1.0},
+  };
+  int full = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir.path() / "audio.raw");
+    fs::remove(dir.path() / "window_demo_keys.txt");
+    start_demo(c.env);
+    const std::string id = wait_for_window();
+    ASSERT_FALSE(id.empty()) << "no window appeared";
+    press(id, {"x"});
+    ASSERT_EQ(wait_for_keys(1).size(), 1u);
+    if (c.press_f8) press(id, {"F8"});
+    std::this_thread::sleep_for(200ms);
+    press(id, {"s"});
+    ASSERT_EQ(wait_for_keys(2).size(), 2u) << "F8 is not a key of the program";
+    std::this_thread::sleep_for(700ms);
+    press(id, {"Escape"});
+    ASSERT_EQ(demo->wait(10s), 0) << demo_output();
+    const auto samples = samples_in(dir.path() / "audio.raw");
+    ASSERT_GT(samples.size(), 48000u / 2) << "the device played on";
+    const int peak = peak_of(samples);
+    if (c.share == 1.0) {
+      if (full == 0) full = peak;
+      EXPECT_GT(peak, 1000) << "a note sounded";
+      EXPECT_NEAR(peak, full, full * 0.05);
+    } else {
+      EXPECT_NEAR(peak, full * c.share, full * 0.05);
+    }
+  }
+}
+
+// The window's name, class and icon, as a desktop sees them.
+class WindowLooks : public WindowBackEnd {
+ protected:
+  std::string property(const std::string& id, const std::string& name) {
+    return tool({find_in_path("xprop").value_or("xprop"), "-id", id, name});
+  }
+  // Waits (at most 5 s) until the window's name is `title`.
+  std::string wait_for_title(const std::string& id, const std::string& title) {
+    const std::string wanted = "_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n";
+    std::string seen;
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < give_up) {
+      seen = property(id, "_NET_WM_NAME");
+      if (seen == wanted) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return seen;
+  }
+  static std::string name_line(const std::string& title) {
+    return "_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n";
+  }
+};
+
+TEST_F(WindowLooks, TitledZubWithTheActivityTheSoundSwitchAndTheIconAndClassOfTheMenuEntry) {
+  ASSERT_TRUE(find_in_path("xprop")) << "xprop is missing (Debian package x11-utils)";
+  // The installed layout: share/zub for the files, share/icons beside it.
+  const fs::path share = dir.path() / "share";
+  fs::create_directories(share / "zub");
+  fs::create_directories(share / "icons/hicolor/64x64/apps");
+  fs::copy_file(ZUB_ICON_FILE, share / "icons/hicolor/64x64/apps/io.github.oldzuber.Zub.png");
+  start_demo({{"ZUB_SHARE_DIR", (share / "zub").string()}});
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  EXPECT_EQ(property(id, "WM_CLASS"), "WM_CLASS(STRING) = \"zub\", \"zub\"\n");
+  EXPECT_EQ(wait_for_title(id, "Zub"), name_line("Zub"));
+  EXPECT_NE(property(id, "_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos) << property(id, "_NET_WM_ICON");
+
+  press(id, {"n"});
+  EXPECT_EQ(wait_for_title(id, "Zub \u2014 Demo"), name_line("Zub \u2014 Demo"));
+  press(id, {"F8"});
+  EXPECT_EQ(wait_for_title(id, "Zub \u2014 Demo \u2014 sound off"), name_line("Zub \u2014 Demo \u2014 sound off"));
+  // For about two seconds.
+  EXPECT_EQ(wait_for_title(id, "Zub \u2014 Demo"), name_line("Zub \u2014 Demo"));
+  press(id, {"F8"});
+  EXPECT_EQ(wait_for_title(id, "Zub \u2014 Demo \u2014 sound on"), name_line("Zub \u2014 Demo \u2014 sound on"));
+  press(id, {"Escape"});
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+}
+
+TEST_F(WindowLooks, WithoutAnIconTheWindowHasNoneAndStillOpens) {
+  start_demo({{"ZUB_SHARE_DIR", dir.path().string()}});
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  EXPECT_EQ(property(id, "_NET_WM_ICON"), "_NET_WM_ICON:  not found.\n");
+  press(id, {"Escape"});
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+}
+
+TEST_F(WindowLooks, TheWindowStartsAtTheSizeAskedFor) {
+  struct Case {
+    Environment env;
+    int w;
+    int h;
+  };
+  // (Full screen is the window manager's to carry out, and the virtual
+  // screen has none: ZUB_FULLSCREEN=0 only.)
+  const Case cases[] = {
+      {{}, 960, 720},
+      {{{"ZUB_WINDOW_SIZE", "800x600"}}, 800, 600},
+      {{{"ZUB_FULLSCREEN", "0"}, {"ZUB_WINDOW_SIZE", "640x400"}}, 640, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    start_demo(c.env);
+    const std::string id = wait_for_window();
+    ASSERT_FALSE(id.empty()) << "no window appeared";
+    Rect r = geometry(id);
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while ((r.w != c.w || r.h != c.h) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(50ms);
+      r = geometry(id);
+    }
+    EXPECT_EQ(r.w, c.w);
+    EXPECT_EQ(r.h, c.h);
+    press(id, {"Escape"});
+    EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  }
+}
+
+TEST_F(WindowLooks, WithoutASoundDeviceOneLineIsSaidOnceAVisitAndNothingElse) {
+  // ALSA without its configuration finds no device, and would say so at
+  // length on standard error.
+  start_demo({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir.path() / "no-such.conf").string()}});
+  const std::string parent = wait_for_window();
+  ASSERT_FALSE(parent.empty()) << "no window appeared";
+  press(parent, {"c"});
+  std::string child;
+  const auto give_up = std::chrono::steady_clock::now() + 15s;
+  while (child.empty() && std::chrono::steady_clock::now() < give_up) {
+    const auto ids = windows();
+    if (ids.size() == 1 && ids[0] != parent) child = ids[0];
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(child.empty()) << "the started program's window did not appear";
+  press(child, {"s", "Escape"});
+  ASSERT_EQ(wait_for_keys(3).size(), 3u);
+  const std::string back = wait_for_window();
+  ASSERT_EQ(back, parent);
+  press(parent, {"Escape"});
+  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo_output(), "zub: no sound device; playing silently\n");
+}
+
+// A window asked for, or chosen because a display is named, where no
+// display answers: one line that says what to do, and status 2.
+TEST(NoDisplay, AWindowThatCannotOpenIsSaidInOneLineWithStatus2) {
+  TempDir dir;
+  struct Case {
+    Environment env;
+    std::string line;
+  };
+  const std::string nobody = "no display answers at DISPLAY=\":4711\"";
+  const Case cases[] = {
+      {{{"ZUB_VIDEO", "window"}, {"DISPLAY", ":4711"}}, nobody},
+      {{{"ZUB_VIDEO", ""}, {"DISPLAY", ":4711"}}, nobody},
+      {{{"ZUB_VIDEO", "window"}, {"DISPLAY", ""}}, "no display answers (neither DISPLAY nor WAYLAND_DISPLAY names one)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Environment env{{"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", (dir.path() / "none").string()},
+                    {"SDL_VIDEODRIVER", ""}, {"ZUB_SESSION", ""}, {"ZUB_KEYS", ""}, {"ZUB_CAPTURE", ""},
+                    {"ZUB_AUDIO_OUT", ""}};
+    for (const auto& [name, value] : c.env) env[name] = value;
+    fs::remove(dir.path() / "out.txt");
+    Process demo({ZUB_WINDOW_DEMO}, env, dir.path(), dir.path() / "out.txt");
+    ASSERT_TRUE(demo.started());
+    EXPECT_EQ(demo.wait(20s), 2);
+    EXPECT_EQ(dir.read("out.txt"), "zub: cannot open a window: " + c.line +
+                                       "; use --headless (ZUB_VIDEO=headless) to play without one\n");
+    EXPECT_FALSE(dir.exists("window_demo_keys.txt"));
+  }
+  // Headless asked for: no window wanted, none missed.
+  fs::remove(dir.path() / "out.txt");
+  Process headless({ZUB_WINDOW_DEMO}, {{"ZUB_VIDEO", "headless"}, {"DISPLAY", ":4711"}, {"ZUB_KEYS", ""}},
+                   dir.path(), dir.path() / "out.txt");
+  EXPECT_EQ(headless.wait(20s), 3) << "it ran until the (empty) key script was used up: " << dir.read("out.txt");
 }
 
 TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {

@@ -4,8 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "zub/platform/options.h"
 
 #include "zub/platform/screen.h"
 
@@ -36,6 +41,9 @@ class Host {
   virtual void sleep_until(std::chrono::steady_clock::time_point deadline) = 0;
   // The speaker changed.  Events come in time order.
   virtual void speaker(const SpeakerEvent& event) { (void)event; }
+  // What runs now, for the window's title ("Zub — Gapzo"); empty: the
+  // title is "Zub" alone.
+  virtual void set_title(std::string_view activity) { (void)activity; }
 
   // `handover` is the back end's own part of the session that a started
   // program continues (session.h), opaque to the rest of the machine: the
@@ -51,10 +59,25 @@ class Host {
   virtual void shutdown(std::string& handover) { (void)handover; }
 };
 
+// How the window starts: its icon (a PNG file; none where it cannot be
+// read), full screen or its size, and the sound.  A program started by
+// another takes the window's placement, full-screen and mute state from
+// the handover instead.
+struct WindowSettings {
+  std::filesystem::path icon;
+  bool fullscreen = false;
+  std::optional<WindowSize> size;
+  bool mute = false;
+  int volume = 100;  // per cent
+};
+
 // The back ends.  make_window_host returns null when no window can be
-// opened (no display); the caller then falls back to headless.  `handover`
-// is what the parent's back end handed over, empty for the first program.
+// opened (no display answers).  `handover` is what the parent's back end
+// handed over, empty for the first program.
 std::unique_ptr<Host> make_headless_host();
-std::unique_ptr<Host> make_window_host(const std::string& title, const std::string& handover);
+std::unique_ptr<Host> make_window_host(const WindowSettings& settings, const std::string& handover);
+
+// The window title for what runs: "Zub", or "Zub — <activity>".
+std::string window_title(std::string_view activity);
 
 }  // namespace zub::platform

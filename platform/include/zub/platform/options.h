@@ -42,6 +42,17 @@ struct PrinterDestination {
 // std::runtime_error with a clear text for "cups:" or "raw:" without a name.
 PrinterDestination parse_printer_destination(std::string_view text);
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// Window sizes a setting may ask for.
+inline constexpr int kMinWindowWidth = 160;
+inline constexpr int kMinWindowHeight = 120;
+inline constexpr int kMaxWindowSide = 16384;
+
 struct Options {
   VideoBackEnd video = VideoBackEnd::headless;
   ClockKind clock = ClockKind::virtual_clock;
@@ -71,6 +82,14 @@ struct Options {
   // The folder of the running program's executable, where the programs it
   // starts are looked for first.  Empty: only the current directory.
   std::filesystem::path program_dir;
+  // The window's start state (ZUB_FULLSCREEN, ZUB_WINDOW_SIZE): full
+  // screen, and its size in pixels (none: the back end's own).
+  bool fullscreen = false;
+  std::optional<WindowSize> window_size;
+  // Sound (ZUB_MUTE, ZUB_VOLUME): silent at the start, and the loudness
+  // of the speaker in per cent (100: full).
+  bool mute = false;
+  int volume = 100;
   // Mirror console output to the host's standard output.
   bool echo_console = true;
   // A program started by another: the descriptor of the session it was

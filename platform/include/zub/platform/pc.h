@@ -108,8 +108,9 @@ class ProgramResult {
 class Pc {
  public:
   // A Pc with the given options and back end.  Without a back end it makes
-  // the one the options ask for (a window, headless where none can be
-  // opened).  A program started by another continues its session
+  // the one the options ask for; where a window is asked for and none can
+  // be opened, it says so in one line on standard error and throws
+  // ProgramExit{2}.  A program started by another continues its session
   // (options.session_fd).  program_name names the captures this program
   // writes and its messages.
   Pc(Options options, std::string program_name, std::unique_ptr<Host> host = nullptr);
@@ -234,6 +235,9 @@ class Pc {
   const std::filesystem::path& data_folder() const;
 
   // ---- Messages to the host's user --------------------------------------
+  // The activity that runs, named in the window's title ("Zub — Gapzo").
+  // Nothing on the PC's screen changes.
+  void set_title(std::string_view activity);
   // One line on the host's standard error, after the program's name: what
   // the person running the machine should know and the screen cannot show.
   void report(std::string_view message) const;

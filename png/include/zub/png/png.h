@@ -18,6 +18,10 @@ struct Image {
   // indices into it; without a palette the pixels are 0xRRGGBB.
   std::vector<std::uint32_t> palette;
   std::vector<std::uint32_t> pixels;  // row by row, top first
+  // How opaque each palette entry is (0 clear .. 255 opaque), as a file's
+  // transparency chunk gives it; entries beyond its end, and all of them
+  // when it is empty, are opaque.  Encoding ignores it.
+  std::vector<std::uint8_t> palette_alpha = {};
 
   bool indexed() const { return !palette.empty(); }
   std::uint32_t at(int x, int y) const {
