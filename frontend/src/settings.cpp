@@ -36,10 +36,14 @@ std::optional<int> number(std::string_view text, int low, int high) {
   return n;
 }
 
+// Within the sizes the window takes.
 std::string window_size(std::string_view v, const fs::path&) {
+  using namespace platform;
   const auto x = v.find('x');
-  if (x == std::string_view::npos || !number(v.substr(0, x), 1, 16384) || !number(v.substr(x + 1), 1, 16384))
-    throw BadValue("wants a width and height in pixels such as 1280x960, not " + quoted(v));
+  if (x == std::string_view::npos || !number(v.substr(0, x), kMinWindowWidth, kMaxWindowSide) ||
+      !number(v.substr(x + 1), kMinWindowHeight, kMaxWindowSide))
+    throw BadValue("wants a width and height in pixels such as 1280x960, at least " + std::to_string(kMinWindowWidth) +
+                   "x" + std::to_string(kMinWindowHeight) + ", not " + quoted(v));
   return std::string(v);
 }
 

@@ -41,6 +41,8 @@ TEST(CommandLine, OptionsGiveCheckedValues) {
       {{"--headless"}, "headless", "1"},
       {{"--window", "1280x960"}, "window", "1280x960"},
       {{"--window=640x400"}, "window", "640x400"},
+      {{"--window=160x120"}, "window", "160x120"},
+      {{"--window=16384x16384"}, "window", "16384x16384"},
       {{"--volume", "0"}, "volume", "0"},
       {{"--volume=100"}, "volume", "100"},
       {{"--volume", "10", "--volume", "35"}, "volume", "35"},
@@ -80,6 +82,7 @@ TEST(CommandLine, BadOptionsAndValuesSayWhat) {
     std::vector<std::string_view> args;
     std::string message;
   };
+  const std::string window = "--window wants a width and height in pixels such as 1280x960, at least 160x120, not ";
   const Case cases[] = {
       {{"--colour", "red"}, "unknown option \"--colour\" (zub --help lists the options)"},
       {{"--colour=red"}, "unknown option \"--colour\" (zub --help lists the options)"},
@@ -92,10 +95,12 @@ TEST(CommandLine, BadOptionsAndValuesSayWhat) {
       {{"--volume", "-1"}, "--volume wants a number from 0 to 100, not \"-1\""},
       {{"--volume", "5x"}, "--volume wants a number from 0 to 100, not \"5x\""},
       {{"--volume="}, "--volume wants a number from 0 to 100, not \"\""},
-      {{"--window", "1280"}, "--window wants a width and height in pixels such as 1280x960, not \"1280\""},
-      {{"--window", "0x200"}, "--window wants a width and height in pixels such as 1280x960, not \"0x200\""},
-      {{"--window", "640x"}, "--window wants a width and height in pixels such as 1280x960, not \"640x\""},
-      {{"--window", "640X400"}, "--window wants a width and height in pixels such as 1280x960, not \"640X400\""},
+      {{"--window", "1280"}, window + "\"1280\""},
+      {{"--window", "159x200"}, window + "\"159x200\""},
+      {{"--window", "320x119"}, window + "\"320x119\""},
+      {{"--window", "16385x768"}, window + "\"16385x768\""},
+      {{"--window", "640x"}, window + "\"640x\""},
+      {{"--window", "640X400"}, window + "\"640X400\""},
       {{"--printer", "cups:"}, "--printer wants pdf, cups, cups:QUEUE or raw:FILE, not \"cups:\""},
       {{"--printer", "raw:"}, "--printer wants pdf, cups, cups:QUEUE or raw:FILE, not \"raw:\""},
       {{"--paper", "a5"}, "--paper wants a4 or letter, not \"a5\""},
@@ -148,7 +153,8 @@ TEST(SettingsFile, BadLinesNameTheFileAndTheLine) {
       {"help = yes", f + "1: unknown setting \"help\""},
       {"--mute = yes", f + "1: unknown setting \"--mute\""},
       {"\r\n\r\n\r\nmute = perhaps\r\n", f + "4: mute wants yes or no, not \"perhaps\""},
-      {"window = 1024x768\nwindow = big\n", f + "2: window wants a width and height in pixels such as 1280x960, not \"big\""},
+      {"window = 1024x768\nwindow = big\n",
+       f + "2: window wants a width and height in pixels such as 1280x960, at least 160x120, not \"big\""},
       {"= 3\n", f + "1: unknown setting \"\""},
       {"printer =\n", f + "1: printer wants pdf, cups, cups:QUEUE or raw:FILE, not \"\""},
   };

@@ -249,7 +249,7 @@ TEST_F(Zub, BadOptionsAndSettingsAreOneLineAndStatus2) {
   expect_refused(run({}), config().string() + " line 3: unknown setting \"sound\"");
   // The command line is read first.
   expect_refused(run({"--window", "big"}),
-                 "--window wants a width and height in pixels such as 1280x960, not \"big\"");
+                 "--window wants a width and height in pixels such as 1280x960, at least 160x120, not \"big\"");
   fs::remove(config());
   fs::create_directory(config());
   expect_refused(run({}), "cannot read the settings file " + config().string() + ": Is a directory");
