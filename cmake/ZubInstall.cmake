@@ -1,7 +1,8 @@
 # What `cmake --install` puts where, the checks of the desktop files, and the
 # Debian package (`cpack -G DEB`).
 #
-#   bin/                       the programs a user starts (on PATH)
+#   bin/                       the programs a user starts (on PATH): zub, the
+#                              front end that runs the launcher, and the tools
 #   libexec/zub/               the launcher and the activity programs it
 #                              starts: found beside the launcher, not on PATH
 #   share/zub/                 the pictures (.cpr), read only
@@ -17,11 +18,12 @@ set(ZUB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zub)
 # others wherever the tree was installed or unpacked.
 file(RELATIVE_PATH ZUB_PROGRAM_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zub)
 file(RELATIVE_PATH ZUB_DATA_DIR_FROM_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zub ${CMAKE_INSTALL_FULL_DATADIR}/zub)
+file(RELATIVE_PATH ZUB_DATA_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/zub)
 
 # Every program an install carries, by target name, in one place.
 # ZUB_USER_PROGRAMS go to bin/; ZUB_CHILD_PROGRAMS (the launcher and the
 # activities it starts) to the private program folder.
-set(ZUB_USER_PROGRAMS zub-print zub-report)
+set(ZUB_USER_PROGRAMS zub zub-print zub-report)
 set(ZUB_CHILD_PROGRAMS launcher gapz blokkit)  # blokkit is the program add
 # Developer tools, installed only on request: cmake --install BUILD --component dev
 set(ZUB_DEV_PROGRAMS cprtool)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,28 +56,30 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 
 TEST(Readme, TheExampleVisitReachesTheGoodbye) {
   std::string commands = example_after(read_file(ZUB_README), "For example, a whole visit without a window");
-  ASSERT_NE(commands.find("./launcher"), std::string::npos) << "no example visit found in " << ZUB_README;
+  ASSERT_NE(commands.find("zub "), std::string::npos) << "no example visit found in " << ZUB_README;
 
-  // The README's folders, here: the game folder a copy of the build's, and
-  // /tmp a folder of this test's own.
+  // The README's /tmp a folder of this test's own, zub the one of the build
+  // (beside the launcher), and a fresh home for the game folder.
   zub::test_support::TempDir dir;
-  const fs::path game = dir.path() / "game";
-  fs::create_directory(game);
-  for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR_FOR_TESTS))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), game / entry.path().filename());
-  fs::remove(game / "zub-printer.prn");
+  const fs::path home = dir.path() / "home";
+  fs::create_directory(home);
   replace_all(commands, "/tmp/", dir.path().string() + "/");
-  replace_all(commands, "cd build/game", "cd '" + game.string() + "'");
 
-  zub::test_support::Process shell({"sh", "-e", "-c", commands},
-                                   {{"ZUB_SESSION", ""}, {"ZUB_CLOCK", ""}, {"ZUB_TIME", ""}, {"ZUB_PRINTER", ""},
-                                    {"ZUB_AUDIO_OUT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
-                                   dir.path(), dir.path() / "output.txt");
+  const char* path = std::getenv("PATH");
+  zub::test_support::Process shell(
+      {"sh", "-e", "-c", commands},
+      {{"PATH", std::string(ZUB_GAME_DIR_FOR_TESTS) + ":" + (path ? path : "/usr/bin:/bin")},
+       {"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"ZUB_SESSION", ""},
+       {"ZUB_CLOCK", ""}, {"ZUB_TIME", ""}, {"ZUB_PRINTER", ""}, {"ZUB_AUDIO_OUT", ""}, {"ZUB_VIDEO", ""},
+       {"ZUB_SHARE_DIR", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+      dir.path(), dir.path() / "output.txt");
   ASSERT_TRUE(shell.started());
-  EXPECT_EQ(shell.wait(60s), 8) << commands << "\n" << read_file(dir.path() / "output.txt");
+  EXPECT_EQ(shell.wait(60s), 0) << commands << "\n" << read_file(dir.path() / "output.txt");
+  const fs::path game = home / ".local" / "share" / "zub";
   const std::string out_dat = read_file(game / "out.dat");
   EXPECT_TRUE(out_dat.ends_with("\r\n4\r\n")) << "Quit was chosen: " << out_dat;
   EXPECT_FALSE(read_file(game / "in.dat").empty()) << "the activity of the example left its results";
+  EXPECT_TRUE(fs::exists(dir.path() / "shots" / "0001-launcher.png")) << "the screens were captured";
 }
 
 }  // namespace

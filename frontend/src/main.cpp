@@ -1,0 +1,51 @@
+// zub: starts a visit of Zub for the person running it, in their game folder,
+// with the settings of the command line, the environment and the settings
+// file.
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "folders.h"
+#include "launch.h"
+#include "settings.h"
+
+namespace {
+
+std::optional<std::string> environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  using namespace zub::frontend;
+  try {
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    const fs::path cwd = fs::current_path();
+    const CommandLine command_line = parse_command_line(args, cwd);
+    if (command_line.help) {
+      std::cout << help_text();
+      return 0;
+    }
+    if (command_line.version) {
+      std::cout << "zub " ZUB_VERSION "\n";
+      return 0;
+    }
+    const FolderLookup lookup{environment, home_from_user_database};
+    Plan plan = combine(read_settings_file(settings_file(lookup)), command_line.values, environment, cwd);
+    const Programs programs = find_programs(own_folder());
+    const fs::path game_folder = plan.data_dir ? *plan.data_dir : default_game_folder(lookup);
+    prepare_game_folder(game_folder);
+    if (programs.share_dir && !environment("ZUB_SHARE_DIR"))
+      plan.variables["ZUB_SHARE_DIR"] = programs.share_dir->string();
+    return exit_status(run_launcher(programs.launcher, game_folder, plan.variables));
+  } catch (const std::exception& e) {
+    // Bad options and settings, and folders or programs zub cannot use.
+    std::cerr << "zub: " << e.what() << "\n";
+    return 2;
+  }
+}
