@@ -4,8 +4,8 @@
 #include "zub/gapz/services.h"
 #include "zub/platform/pc.h"
 
-int main() {
-  return zub::platform::run_main("add", [](zub::platform::Pc& pc) {
+int main(int argc, char** argv) {
+  return zub::platform::run_main("add", argc, argv, [](zub::platform::Pc& pc) {
     zub::gapz::Services services(pc);
     zub::blokkit::Activity activity(services);
     activity.START_ACTIVITY();

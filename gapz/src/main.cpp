@@ -3,8 +3,8 @@
 #include "zub/gapz/services.h"
 #include "zub/platform/pc.h"
 
-int main() {
-  return zub::platform::run_main("gapz", [](zub::platform::Pc& pc) {
+int main(int argc, char** argv) {
+  return zub::platform::run_main("gapz", argc, argv, [](zub::platform::Pc& pc) {
     zub::gapz::Services services(pc);
     zub::gapz::Activity activity(services);
     activity.START_ACTIVITY();

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <span>
+#include <string_view>
 #include <stdexcept>
 
 #include "clock.h"
@@ -521,6 +523,19 @@ void Pc::end(int status, int signal) {
 }
 
 // ---------------------------------------------------------------------------
+
+int run_main(std::string program_name, int argc, char** argv, const std::function<void(Pc&)>& program) {
+  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
+  for (const char* argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
+    const std::string_view a = argument;
+    if (a == "--help" || a == "--version") {
+      std::cout << program_name << " (Zub " ZUB_VERSION "): one of Zub's programs, started by the game; "
+                << "to play, run zub (zub --help lists its options)\n";
+      return 0;
+    }
+  }
+  return run_main(std::move(program_name), program);
+}
 
 int run_main(std::string program_name, const std::function<void(Pc&)>& program) {
   install_interrupt_handlers();

@@ -275,5 +275,10 @@ class Pc {
 // it; returns the exit status to hand back from main().  Errors of the
 // set-up itself are reported on standard error with status 2.
 int run_main(std::string program_name, const std::function<void(Pc&)>& program);
+// The same for a program's own main(int argc, char** argv).  The programs
+// take no arguments (others are ignored, as on DOS), but --help and
+// --version are answered with a line on standard output and status 0
+// instead of starting a visit: the game itself is started by `zub`.
+int run_main(std::string program_name, int argc, char** argv, const std::function<void(Pc&)>& program);
 
 }  // namespace zub::platform
