@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,12 @@ fs::path base_folder(const FolderLookup& lookup, const std::string& variable, co
 }
 
 }  // namespace
+
+std::optional<std::string> process_environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
 
 std::optional<std::string> home_from_user_database() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

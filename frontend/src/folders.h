@@ -28,6 +28,12 @@ struct FolderLookup {
 // The home folder of the user running zub, from the user database.
 std::optional<std::string> home_from_user_database();
 
+// A variable of this process's environment; an empty one counts as unset.
+std::optional<std::string> process_environment(const std::string& name);
+
+// The lookup of this process: its environment and its user's entry.
+inline FolderLookup this_process_lookup() { return {process_environment, home_from_user_database}; }
+
 // $XDG_CONFIG_HOME/zub/zub.conf, else ~/.config/zub/zub.conf.
 std::filesystem::path settings_file(const FolderLookup& lookup);
 

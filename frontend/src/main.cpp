@@ -10,16 +10,6 @@
 #include "launch.h"
 #include "settings.h"
 
-namespace {
-
-std::optional<std::string> environment(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   using namespace zub::frontend;
@@ -35,7 +25,8 @@ int main(int argc, char** argv) {
       std::cout << "zub " ZUB_VERSION "\n";
       return 0;
     }
-    const FolderLookup lookup{environment, home_from_user_database};
+    const FolderLookup lookup = this_process_lookup();
+    const Lookup& environment = lookup.environment;
     Plan plan = combine(read_settings_file(settings_file(lookup)), command_line.values, environment, cwd);
     const Programs programs = find_programs(own_folder());
     const fs::path game_folder = plan.data_dir ? *plan.data_dir : default_game_folder(lookup);

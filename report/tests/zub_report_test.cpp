@@ -20,9 +20,13 @@ struct Outcome {
   std::string err;
 };
 
+// The folder of the game folders in a test: zub's would be <it>/zub.
+std::filesystem::path game_home(const TempDir& dir) { return dir.path() / "data-home"; }
+
 Outcome zub_report(const TempDir& dir, const std::string& arguments) {
   const std::string command =
-      "cd '" + dir.path().string() + "' && '" + ZUB_REPORT + "' " + arguments + " >stdout.txt 2>stderr.txt";
+      "cd '" + dir.path().string() + "' && XDG_DATA_HOME='" + game_home(dir).string() + "' '" + ZUB_REPORT + "' " +
+      arguments + " >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
   std::filesystem::remove(dir.path() / "stdout.txt");
@@ -51,7 +55,7 @@ TEST(ZubReport, BadCommandLines) {
       {"--child ' '", "zub-report: --child wants a name"},
       {"--paper b5", "zub-report: --paper is a4 or letter, not \"b5\""},
       {"--dpi 5000", "zub-report: --dpi wants a whole number from 30 to 600, not \"5000\""},
-      {"--out r.pdf --png r.pdf", "zub-report: the PDF document and the picture need different names"},
+      {"--data-dir . --out r.pdf --png r.pdf", "zub-report: the PDF document and the picture need different names"},
   };
   for (const Case& c : cases) {
     const Outcome run = zub_report(dir, c.arguments);
@@ -64,7 +68,7 @@ TEST(ZubReport, BadCommandLines) {
 TEST(ZubReport, ReportsForOneChildAndForAll) {
   TempDir dir;
   dir.write("records.csv", kRecords);
-  Outcome run = zub_report(dir, "--child 'ann lee' --paper letter --dpi 50");
+  Outcome run = zub_report(dir, "--data-dir . --child 'ann lee' --paper letter --dpi 50");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "zub-report: wrote zub-report-Ann-Lee.pdf and zub-report-Ann-Lee.png: 3 sessions of Ann Lee\n");
   EXPECT_EQ(run.err, "");
@@ -74,7 +78,7 @@ TEST(ZubReport, ReportsForOneChildAndForAll) {
   EXPECT_EQ(picture->width, 425);
   EXPECT_EQ(picture->height, 550);
 
-  run = zub_report(dir, "--child 'Zoë Ångström' --out zoe.pdf");
+  run = zub_report(dir, "--data-dir . --child 'Zoë Ångström' --out zoe.pdf");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "zub-report: wrote zoe.pdf and zoe.png: 1 session of Zoë Ångström\n");
 
@@ -84,23 +88,31 @@ TEST(ZubReport, ReportsForOneChildAndForAll) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "zub-report: wrote zub-report-all.pdf and all.png: 4 sessions of All children (2)\n");
   EXPECT_TRUE(dir.exists("all.png"));
+
+  // Without --data-dir: the records of the game folder zub plays in.
+  std::filesystem::create_directories(game_home(dir) / "zub");
+  std::filesystem::rename(dir.path() / "data" / "records.csv", game_home(dir) / "zub" / "records.csv");
+  run = zub_report(dir, "--child 'Ann Lee' --out ann.pdf");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zub-report: wrote ann.pdf and ann.png: 3 sessions of Ann Lee\n");
 }
 
 TEST(ZubReport, NothingToReport) {
   TempDir dir;
+  dir.write("records.csv", kRecords);  // not looked for in the current folder
   Outcome run = zub_report(dir, "");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "zub-report: there is no ./records.csv yet: a line is added to it after each activity that gives results"
-            " (use --data-dir for the game's data folder)\n");
+  EXPECT_EQ(run.err, "zub-report: there is no " + (game_home(dir) / "zub" / "records.csv").string() +
+                         " yet: a line is added to it after each activity that gives results"
+                         " (use --data-dir for the records of another game folder)\n");
 
   dir.write("records.csv", std::string(zub::report::kRecordsHeader) + "\n");
-  run = zub_report(dir, "");
+  run = zub_report(dir, "--data-dir .");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zub-report: ./records.csv holds no sessions yet\n");
 
   dir.write("records.csv", "garbage\n2026-12-17T15:00:00,Ann,Lee,Gapzo,5,1");
-  run = zub_report(dir, "");
+  run = zub_report(dir, "--data-dir .");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "zub-report: warning: records.csv line 1: 1 field, 6 expected; left out\n"
@@ -108,7 +120,7 @@ TEST(ZubReport, NothingToReport) {
             "zub-report: ./records.csv holds no session that can be read\n");
 
   dir.write("records.csv", kRecords + "2026-12-18T15:00:00,Ann,Lee,Gapzo,11,10\n");
-  run = zub_report(dir, "--child 'Bo Li'");
+  run = zub_report(dir, "--data-dir . --child 'Bo Li'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "zub-report: warning: records.csv line 6: more digits right (11) than typed (10); left out\n"
@@ -120,7 +132,7 @@ TEST(ZubReport, OutputThatCannotBeWritten) {
   TempDir dir;
   dir.write("records.csv", kRecords);
   dir.write("old.pdf", "kept");
-  const Outcome run = zub_report(dir, "--out old.pdf/report.pdf");
+  const Outcome run = zub_report(dir, "--data-dir . --out old.pdf/report.pdf");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zub-report: cannot write old.pdf/report.pdf: Not a directory\n");
   EXPECT_EQ(dir.read("old.pdf"), "kept");

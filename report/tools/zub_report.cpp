@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "folders.h"
 #include "zub/printer/output_file.h"
 #include "zub/printer/paper.h"
 #include "zub/report/records.h"
@@ -26,10 +27,10 @@ using namespace zub::report;
 constexpr const char* kUsage =
     "usage: zub-report [--child \"First Last\"] [--data-dir DIR] [--out FILE.pdf]\n"
     "                  [--png FILE.png] [--paper a4|letter] [--dpi N]\n"
-    "Writes a one-page progress report from DIR/records.csv (DIR is the current\n"
-    "folder unless given): a chart of the digits right out of the digits typed over\n"
-    "time and a table of the sessions, for one child or for all children, as a PDF\n"
-    "document and a PNG picture.\n"
+    "Writes a one-page progress report from DIR/records.csv (DIR is the game folder\n"
+    "zub plays in, ~/.local/share/zub, unless given): a chart of the digits right\n"
+    "out of the digits typed over time and a table of the sessions, for one child\n"
+    "or for all children, as a PDF document and a PNG picture.\n"
     "  --child   the child's first and last name (default: all children)\n"
     "  --out     the PDF document (default: zub-report-NAME.pdf)\n"
     "  --png     the picture (default: the PDF's name ending in .png)\n"
@@ -43,7 +44,8 @@ constexpr const char* kUsage =
 
 struct Command {
   std::optional<std::string> child;
-  fs::path data_dir = ".";
+  // The game folder zub plays in, unless --data-dir names another.
+  std::optional<fs::path> data_dir;
   std::optional<fs::path> out;
   std::optional<fs::path> png;
   zub::printer::Paper paper = zub::printer::Paper::a4;
@@ -115,12 +117,19 @@ std::string today() {
 
 int main(int argc, char** argv) {
   const Command c = parse(argc, argv);
-  const fs::path file = c.data_dir / kRecordsFileName;
+  fs::path data_dir;
+  try {
+    data_dir = c.data_dir ? *c.data_dir : zub::frontend::default_game_folder(zub::frontend::this_process_lookup());
+  } catch (const std::exception& e) {
+    std::cerr << "zub-report: " << e.what() << "\n";
+    return 2;
+  }
+  const fs::path file = data_dir / kRecordsFileName;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
     std::cerr << "zub-report: there is no " << file.string()
               << " yet: a line is added to it after each activity that gives results"
-                 " (use --data-dir for the game's data folder)\n";
+                 " (use --data-dir for the records of another game folder)\n";
     return 1;
   }
   const RecordsFile records = read_records(file);
