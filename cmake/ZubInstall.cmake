@@ -6,9 +6,10 @@
 #   libexec/zub/               the launcher and the activity programs it
 #                              starts: found beside the launcher, not on PATH
 #   share/zub/                 the pictures (.cpr), read only
-#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/
-#                              the desktop entry, its metainfo, icons, man page
-#   share/doc/zub/             README.md and LICENSE
+#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/
+#                              the desktop entry, its metainfo, icons, manual
+#                              pages (zub.6, zub-print.1, zub-report.1)
+#   share/doc/zub/             README.md, LICENSE, copyright and changelog
 include(GNUInstallDirs)
 
 set(ZUB_APP_ID io.github.oldzuber.Zub)
@@ -38,6 +39,7 @@ function(zub_install_programs)
   _zub_targets(dev ${ZUB_DEV_PROGRAMS})
   _zub_targets(pictures zub_pictures)
   add_custom_target(zub_game)
+  add_dependencies(zub_game zub_compressed_docs)
   if(user OR child OR pictures)
     add_dependencies(zub_game ${user} ${child} ${pictures})
   endif()
@@ -70,11 +72,29 @@ endfunction()
 set(_dist ${PROJECT_SOURCE_DIR}/dist)
 install(FILES ${_dist}/${ZUB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_dist}/${ZUB_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${_dist}/zub.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Manual pages and the changelog are installed compressed, as distributions
+# keep them (gzip -n: no name or time inside, so the same page gives the same
+# bytes in every build).
+set(_zub_man_pages zub.6 zub-print.1 zub-report.1)
+set(_compressed)
+foreach(file ${_zub_man_pages} changelog)
+  set(_gz ${CMAKE_BINARY_DIR}/docs/${file}.gz)
+  add_custom_command(OUTPUT ${_gz}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
+                     COMMAND sh -c "gzip -9nc '${_dist}/${file}' > '${_gz}'"
+                     DEPENDS ${_dist}/${file} VERBATIM)
+  list(APPEND _compressed ${_gz})
+endforeach()
+add_custom_target(zub_compressed_docs ALL DEPENDS ${_compressed})
+foreach(page ${_zub_man_pages})
+  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" _section ${page})
+  install(FILES ${CMAKE_BINARY_DIR}/docs/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${_section})
+endforeach()
 # The icons are drawn from the artwork by tools/desktop/make_icons.py and kept
 # in dist/icons/hicolor, laid out as the theme wants them.
 install(DIRECTORY ${_dist}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${_dist}/copyright
+              ${CMAKE_BINARY_DIR}/docs/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The desktop files checked with the tools desktops and distributions check
 # them with, and the committed icons against the artwork.  A check whose tool
@@ -83,9 +103,12 @@ if(BUILD_TESTING)
   set(_check ${_dist}/check.sh)
   add_test(NAME dist.desktop_entry COMMAND sh ${_check} desktop ${_dist}/${ZUB_APP_ID}.desktop)
   add_test(NAME dist.metainfo COMMAND sh ${_check} metainfo ${_dist}/${ZUB_APP_ID}.metainfo.xml)
-  add_test(NAME dist.man_page COMMAND sh ${_check} man ${_dist}/zub.6)
+  foreach(page ${_zub_man_pages})
+    add_test(NAME dist.man_page.${page} COMMAND sh ${_check} man ${_dist}/${page})
+    list(APPEND _man_tests dist.man_page.${page})
+  endforeach()
   add_test(NAME dist.icons_match_artwork COMMAND sh ${_check} icons ${_dist}/icons)
-  set_tests_properties(dist.desktop_entry dist.metainfo dist.man_page dist.icons_match_artwork
+  set_tests_properties(dist.desktop_entry dist.metainfo ${_man_tests} dist.icons_match_artwork
                        PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
@@ -104,7 +127,9 @@ certificate that can be printed.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# An educational program: Debian's games section is for games kept in
+# /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link (SDL2, libpng, and whatever joins them) are
 # read off the built programs by dpkg-shlibdeps (package dpkg-dev).
