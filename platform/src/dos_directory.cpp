@@ -1,12 +1,14 @@
 #include "dos_directory.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +48,39 @@ std::vector<fs::path> case_variants(const fs::path& directory, std::string_view 
   return found;
 }
 
+// A temporary of ours for the DOS name: ".zub-<name>-<process id>-<six
+// letters>", so that one left behind by a program that was killed while it
+// wrote can be told from one that is still being written.
+std::string temporary_prefix(std::string_view dos_name) { return ".zub-" + lower(dos_name) + "-"; }
+
+// Removes the temporaries of that DOS name whose writers have ended (a
+// program killed outright between creating and closing its file leaves one).
+// A temporary of a process that still runs, or of another user's process, is
+// kept.
+void remove_abandoned_temporaries(const fs::path& directory, std::string_view dos_name) {
+  const std::string prefix = temporary_prefix(dos_name);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(directory, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != 6) continue;
+    if (rest.find_first_not_of("0123456789") != dash) continue;
+    long pid = 0;
+    try {
+      pid = std::stol(rest.substr(0, dash));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code gone;
+      fs::remove(entry.path(), gone);
+    }
+  }
+}
+
 // A new file for writing beside the file it is to replace, under a name of
 // its own.  It is made with mode 0666, which the umask cuts as it cuts every
 // new file; -1 with errno set when none could be made.
@@ -53,10 +88,12 @@ int create_temporary(const fs::path& directory, std::string_view dos_name, std::
   static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  remove_abandoned_temporaries(directory, dos_name);
+  const std::string prefix = temporary_prefix(dos_name) + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix;
     for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
-    path = (directory / (".zub-" + lower(dos_name) + "-" + suffix)).string();
+    path = (directory / (prefix + suffix)).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

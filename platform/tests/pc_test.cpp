@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "interrupts.h"
 #include "zub/testing/temp_dir.h"
@@ -460,6 +462,40 @@ TEST(Files, AFileNotClosedLeavesTheOldOneAndNoPathsAreAccepted) {
     EXPECT_FALSE(pc.open_file(bad, FileMode::write, Translation::binary)) << bad;
   }
   EXPECT_FALSE(pc.open_file("missing.dat", FileMode::read, Translation::text));
+}
+
+// A program killed outright while it wrote a file leaves its temporary
+// behind; the next program that writes that name clears it away, but never
+// the temporary of a writer that still runs.
+TEST(Files, TemporariesOfKilledWritersGoWhenTheNameIsWrittenAgain) {
+  TempDir dir;
+  Options o = Options::headless_virtual();
+  o.directory = dir.path();
+  Pc pc(o, "test");
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended);
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> left = {
+      ".zub-out.dat-" + dead + "-abc123",   // killed while writing out.dat: goes
+      ".zub-out.dat-" + alive + "-def456",  // a writer that runs: stays
+      ".zub-in.dat-" + dead + "-ghi789",    // another name: stays until in.dat is written
+      ".zub-out.dat-notapid-jkl012",        // not one of ours: stays
+  };
+  for (const std::string& name : left) dir.write(name, "half");
+  auto f = pc.open_file("OUT.DAT", FileMode::write, Translation::text);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->write("x\n"));
+  EXPECT_TRUE(f->close());
+  EXPECT_EQ(dir.read("out.dat"), "x\r\n");
+  EXPECT_FALSE(dir.exists(left[0]));
+  for (std::size_t i = 1; i < left.size(); ++i) EXPECT_TRUE(dir.exists(left[i])) << left[i];
+  f = pc.open_file("in.dat", FileMode::write, Translation::text);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->close());
+  EXPECT_FALSE(dir.exists(left[2]));
 }
 
 TEST(Files, ABreakBetweenDeletingAFileAndWritingItAnewWaitsForTheNewFile) {
