@@ -52,13 +52,8 @@ class LauncherWindow : public ::testing::Test {
 
   void start(const std::string& keys) {
     dir.write("keys.txt", keys);
-    // In a sanitizer build the programs are checked for memory errors but
-    // not for leaks: SDL loads and unloads the X11 and D-Bus libraries
-    // itself, and what they keep cannot be traced to them.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
     const Environment env{{"DISPLAY", XDisplay::get().display()},
-                          {"ASAN_OPTIONS", asan_options},
+                          {"ASAN_OPTIONS", zub::test_support::asan_options_without_leaks()},
                           {"ZUB_VIDEO", "window"},
                           {"ZUB_CLOCK", "virtual"},
                           {"ZUB_KEYS", (dir.path() / "keys.txt").string()},

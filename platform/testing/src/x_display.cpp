@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -112,6 +113,11 @@ void XDisplay::press(const std::string& window, const std::vector<std::string>& 
   // directly are not always taken after a focus change.
   run({xdotool_, "windowfocus", "--sync", window}, dir);
   for (const auto& k : keys) run({xdotool_, "key", k}, dir);
+}
+
+std::string asan_options_without_leaks() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
 }
 
 }  // namespace zub::test_support

@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zub::test_support::asan_options_without_leaks;
 using zub::test_support::TempDir;
 
 constexpr std::uint32_t kGreen = 0x00AA00;
@@ -70,14 +71,6 @@ Rect picture_box(const Image& img) {
   }
   if (x1 < 0) return {};
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-// In a sanitizer build the demo is checked for memory errors but not for
-// leaks: SDL loads and unloads the X11 and D-Bus libraries itself, and what
-// they keep for the life of the process can then not even be traced to them.
-std::string asan_options_without_leaks() {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
 }
 
 class WindowBackEnd : public ::testing::Test {

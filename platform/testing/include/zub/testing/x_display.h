@@ -63,4 +63,10 @@ class XDisplay {
   std::string import_;
 };
 
+// ASAN_OPTIONS for a program that opens a window, in a sanitizer build: it
+// is checked for memory errors but not for leaks, since SDL loads and unloads
+// the X11 and D-Bus libraries itself, and what they keep for the life of the
+// process can then not even be traced to them.
+std::string asan_options_without_leaks();
+
 }  // namespace zub::test_support
