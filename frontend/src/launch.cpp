@@ -10,6 +10,7 @@
 
 #include "folders.h"
 #include "interrupts.h"
+#include "zub/platform/options.h"
 
 extern char** environ;
 
@@ -23,10 +24,9 @@ bool executable(const fs::path& p) { return fs::is_regular_file(p) && ::access(p
 }  // namespace
 
 fs::path own_folder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) throw SetupError("cannot find where zub is installed: /proc/self/exe: " + ec.message());
-  return self.parent_path();
+  fs::path own = platform::executable_folder();
+  if (own.empty()) throw SetupError("cannot find where zub is installed: /proc/self/exe cannot be read");
+  return own;
 }
 
 Programs find_programs(const fs::path& own) {

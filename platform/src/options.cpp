@@ -54,15 +54,13 @@ WindowSize parse_window_size(const std::string& text) {
   return WindowSize{*w, *h};
 }
 
-// The folder of this process's executable; empty where the system does
-// not tell it.
+}  // namespace
+
 std::filesystem::path executable_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path() : exe.parent_path();
 }
-
-}  // namespace
 
 std::filesystem::path default_share_dir(const std::filesystem::path& program_dir) {
   const std::filesystem::path installed = (program_dir / ".." / ".." / "share" / "zub").lexically_normal();

@@ -111,6 +111,10 @@ struct Options {
 // pictures).
 std::filesystem::path default_share_dir(const std::filesystem::path& program_dir);
 
+// The folder of this process's executable; empty where the system does not
+// tell it.
+std::filesystem::path executable_folder();
+
 // Reads the ZUB_* variables; in a started program only ZUB_SESSION, since
 // the settings come with the session.  Either way the folder of the running
 // program's executable is noted (program_dir).  Throws std::runtime_error with a
