@@ -416,7 +416,7 @@ bool WindowHost::open(const WindowSettings& settings, const std::string& handove
   window_.reset(SDL_CreateWindow(window_title("").c_str(), x, y, g.w, g.h, flags));
   if (!window_) return false;
   set_icon(settings.icon);
-  SDL_SetWindowMinimumSize(window_.get(), 160, 120);
+  SDL_SetWindowMinimumSize(window_.get(), kMinWindowWidth, kMinWindowHeight);
   windowed_ = g;
   windowed_.fullscreen = false;
   fullscreen_ = g.fullscreen;
