@@ -112,7 +112,8 @@ EOF
       cupsd_pid=
       skip "cupsd could not be started: $(tail -n 3 "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null | tr '\n' ' ')"
     fi
-    lpstat -r >/dev/null 2>&1 && return 0
+    # lpstat -r says whether the scheduler runs but exits 0 either way.
+    [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ] && return 0
     sleep 0.1
   done
   skip "cupsd did not answer within 15 s: $(tail -n 3 "$work/log/error_log" 2>/dev/null | tr '\n' ' ')"
