@@ -13,9 +13,16 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "zub/printer/cairo_handles.h"
+
 namespace zub::report {
 
 namespace {
+
+using printer::append_bytes;
+using printer::check;
+using printer::Context;
+using printer::Surface;
 
 // ---- Names ----------------------------------------------------------------
 
@@ -73,31 +80,12 @@ std::string group_key(const Record& r, Grouping g) {
 
 // ---- Drawing helpers --------------------------------------------------------
 
-struct SurfaceCloser {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextCloser {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 struct GObjectUnref {
   void operator()(void* o) const { g_object_unref(o); }
 };
 struct FontFree {
   void operator()(PangoFontDescription* f) const { pango_font_description_free(f); }
 };
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
-using Context = std::unique_ptr<cairo_t, ContextCloser>;
-
-void check(cairo_status_t status, const char* what) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("cannot ") + what + ": " + cairo_status_to_string(status));
-}
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 enum class Align { left, centre, right };
 

@@ -3,6 +3,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include "zub/printer/cairo_handles.h"
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -19,26 +21,6 @@ constexpr double kPointsDown = kPointsPerInch / kDownPerInch;
 constexpr double kFontPoints = 10.0;
 // The baseline lies under the seventh pin.
 constexpr double kBaselineBelowHead = 6.5 * kPinPitch;
-
-struct SurfaceCloser {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextCloser {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
-using Context = std::unique_ptr<cairo_t, ContextCloser>;
-
-void check(cairo_status_t status, const char* what) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("cannot ") + what + ": " + cairo_status_to_string(status));
-}
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 // The dots as vector graphics, in points, origin at the sheet's top left
 // corner, black.  Each dot is a closed path of one point: stroked with round
