@@ -5,35 +5,22 @@
 #   tools/fuzz-uncompress.sh [SECONDS] [BUILD_DIR]
 #
 # SECONDS defaults to 60, BUILD_DIR to build-fuzz in the source tree.  The
-# corpus grows in BUILD_DIR/corpus (seeded from fuzz/corpus/uncompress); a
-# crashing input is left in BUILD_DIR/artifacts and the script fails.  Keep
-# such an input in picture/tests/cpr_regressions once the fault is mended.
-# The exit status is 0 when the time ran out without a finding.
+# corpus grows in BUILD_DIR/corpus (seeded from fuzz/corpus/uncompress and the
+# kept regressions); a crashing input is left in BUILD_DIR/artifacts
+# and the script fails.  Keep such an input in picture/tests/cpr_regressions
+# once the fault is mended.  The exit status is 0 when the time ran out
+# without a finding.
 set -eu
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$here/build-fuzz}
 
-command -v clang++ >/dev/null 2>&1 || {
-  echo "fuzz-uncompress: clang++ is missing; install it with: apt-get install clang libclang-rt-dev" >&2
-  exit 2
-}
-mkdir -p "$build"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUB_FUZZ=ON -DZUB_WINDOW=OFF \
-  -DZUB_SKIP="gapz;launcher;assets;tools;bench;tests" >"$build/configure.log" 2>&1 || {
-  cat "$build/configure.log" >&2
-  exit 2
-}
-cmake --build "$build" --target uncompress_fuzz
-
-mkdir -p "$build/corpus" "$build/artifacts"
-cp -n "$here"/fuzz/corpus/uncompress/* "$build/corpus/" 2>/dev/null || true
-cp -n "$here"/picture/tests/cpr_regressions/fuzz-* "$build/corpus/" 2>/dev/null || true
-# ZUB_FUZZ_JOBS=N runs N fuzzing processes side by side.
-jobs=${ZUB_FUZZ_JOBS:-1}
-fork=
-[ "$jobs" -gt 1 ] && fork="-fork=$jobs"
-exec "$build/picture/uncompress_fuzz" "$build/corpus" $fork \
-  -max_total_time="$seconds" -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/artifacts/" -print_final_stats=1
+name=fuzz-uncompress
+target=uncompress_fuzz
+binary=picture/uncompress_fuzz
+corpus=corpus
+artifacts=artifacts
+set -- "$here"/fuzz/corpus/uncompress/* "$here"/picture/tests/cpr_regressions/fuzz-*
+max_len=70000
+skip="gapz;launcher;assets;tools;bench;tests"
+. "$here/tools/fuzz-run.sh"
