@@ -207,6 +207,15 @@ class Kit {
   // The digit of `text` in column `column` (1-based, from the left).
   static int digit_of(const std::string& text, int column);
 
+  // ---- Images from the built-in list -----------------------------------------
+  // A blank capture of a width x height rectangle: the width in bits, the
+  // height, and no pixels set.
+  static void blank_capture(std::span<std::int16_t> image, int width, int height);
+  // Reads `count` values of the built-in list into words 1, 2, ... of `image`
+  // (the height, then the pixel words); a value outside 16 bits is an
+  // overflow, as for any READ into an integer array.
+  void read_image_words(std::span<std::int16_t> image, std::size_t count);
+
   Services& rt_;
 };
 
