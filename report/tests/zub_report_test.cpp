@@ -1,37 +1,26 @@
 // zub-report from the command line: what it writes, what it says, and its
 // exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "zub/printer/testing/golden_page.h"
 #include "zub/report/records.h"
+#include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 
 namespace {
 
 using zub::test_support::TempDir;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = zub::test_support::CommandOutcome;
 
 // The folder of the game folders in a test: zub's would be <it>/zub.
 std::filesystem::path game_home(const TempDir& dir) { return dir.path() / "data-home"; }
 
 Outcome zub_report(const TempDir& dir, const std::string& arguments) {
-  const std::string command =
-      "cd '" + dir.path().string() + "' && XDG_DATA_HOME='" + game_home(dir).string() + "' '" + ZUB_REPORT + "' " +
-      arguments + " >stdout.txt 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
-  std::filesystem::remove(dir.path() / "stdout.txt");
-  std::filesystem::remove(dir.path() / "stderr.txt");
-  return run;
+  return zub::test_support::run_shell(
+      dir.path(), "XDG_DATA_HOME='" + game_home(dir).string() + "' '" + ZUB_REPORT + "' " + arguments);
 }
 
 const std::string kRecords = std::string(zub::report::kRecordsHeader) +

@@ -1,34 +1,23 @@
 // zub-print from the command line: what it writes, what it says, and its
 // exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "zub/printer/testing/golden_page.h"
+#include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 
 namespace {
 
 using zub::test_support::TempDir;
 using namespace std::string_literals;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = zub::test_support::CommandOutcome;
 
 // Runs zub-print in the directory with the arguments (shell words).
 Outcome zub_print(const TempDir& dir, const std::string& arguments, const std::string& environment = "") {
-  const std::string command = "cd '" + dir.path().string() + "' && " + environment + " '" + ZUB_PRINT + "' " +
-                              arguments + " >stdout.txt 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
-  std::filesystem::remove(dir.path() / "stdout.txt");
-  std::filesystem::remove(dir.path() / "stderr.txt");
-  return run;
+  return zub::test_support::run_shell(dir.path(), environment + " '" + ZUB_PRINT + "' " + arguments);
 }
 
 // Two lines of text and a band, then a form feed and one more line.

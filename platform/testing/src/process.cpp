@@ -1,5 +1,7 @@
 #include "zub/testing/process.h"
 
+#include "zub/testing/temp_dir.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -85,6 +87,19 @@ std::optional<std::string> find_in_path(const std::string& name) {
     if (::access(p.c_str(), X_OK) == 0) return p.string();
   }
   return std::nullopt;
+}
+
+CommandOutcome run_shell(const fs::path& cwd, const std::string& command_line) {
+  const TempDir output;
+  auto quoted = [](const fs::path& p) {
+    std::string q = "'";
+    for (const char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  const std::string command = "cd " + quoted(cwd) + " && { " + command_line + "\n} >" +
+                              quoted(output.path() / "stdout") + " 2>" + quoted(output.path() / "stderr");
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.read("stdout"), output.read("stderr")};
 }
 
 }  // namespace zub::test_support

@@ -14,6 +14,7 @@
 #include "png_io.h"
 #include "zub/picture/cpr.h"
 #include "zub/png/png.h"
+#include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 
 namespace {
@@ -48,10 +49,8 @@ class CprtoolTest : public ::testing::Test {
 
   // Runs cprtool; the exit status and what it wrote on standard error.
   std::pair<int, std::string> cprtool(const std::string& args) {
-    const fs::path err = dir_.path() / "stderr.txt";
-    const int status = std::system((std::string(CPRTOOL) + " " + args + " 2>" + err.string() + " >/dev/null").c_str());
-    std::ifstream in(err);
-    return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    const auto run = zub::test_support::run_shell(dir_.path(), std::string(CPRTOOL) + " " + args);
+    return {run.status, run.err};
   }
 
   Bytes read(const fs::path& p) {

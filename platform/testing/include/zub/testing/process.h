@@ -40,4 +40,16 @@ class Process {
 // A program of that name on PATH.
 std::optional<std::string> find_in_path(const std::string& name);
 
+// What a command line did: its exit status (-1 when a signal ended it), and
+// what it wrote on standard output and standard error.
+struct CommandOutcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+// Runs the command line with the shell in the folder, its output collected
+// in a temporary folder of its own (so the folder holds only what the
+// command wrote).
+CommandOutcome run_shell(const std::filesystem::path& cwd, const std::string& command_line);
+
 }  // namespace zub::test_support
