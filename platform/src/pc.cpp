@@ -472,7 +472,7 @@ int Pc::hold_message() {
   Impl& m = *impl_;
   if (m.options.video != VideoBackEnd::window || !m.host->interactive()) return 0;
   using Wall = std::chrono::steady_clock;
-  const Wall::time_point give_up = Wall::now() + std::chrono::seconds(kMessageHoldSeconds);
+  const Wall::time_point give_up = m.host->now() + std::chrono::seconds(kMessageHoldSeconds);
   m.host->poll_input(*this);
   m.keyboard.clear();
   m.break_requested = false;
@@ -481,7 +481,7 @@ int Pc::hold_message() {
     m.host->present(screen());
     m.host->poll_input(*this);
     signal = take_interrupt();
-    const Wall::time_point now = Wall::now();
+    const Wall::time_point now = m.host->now();
     if (m.keyboard.has_key() || m.break_requested || signal != 0 || now >= give_up) break;
     // Woken by host input; a signal is seen within a quarter of a second.
     m.host->sleep_until(std::min(give_up, now + std::chrono::milliseconds(250)));

@@ -540,7 +540,8 @@ TEST(Exit, RestoresTextModeAndTheTickVectorThenThrowsTheStatus) {
 }
 
 // A window as the hold after a fatal message sees it: someone looks at
-// the screen; at a given poll a key is typed or the window is closed.
+// the screen; at a given poll a key is typed or the window is closed.  Its
+// clock is its own: a sleep moves it on to the deadline at once.
 class WatchedWindow : public Host {
  public:
   enum class Then { key, close };
@@ -558,8 +559,14 @@ class WatchedWindow : public Host {
       pc.request_close();
     }
   }
-  void sleep_until(std::chrono::steady_clock::time_point) override {}
+  void sleep_until(std::chrono::steady_clock::time_point deadline) override {
+    longest_sleep = std::max(longest_sleep, deadline - clock);
+    clock = std::max(clock, deadline);
+  }
+  std::chrono::steady_clock::time_point now() const override { return clock; }
 
+  std::chrono::steady_clock::time_point clock{std::chrono::hours(1)};
+  std::chrono::steady_clock::duration longest_sleep{};
   int polls = 0;
   std::uint8_t last_mode = 0;
   std::vector<std::uint8_t> last_memory;
@@ -618,6 +625,21 @@ TEST(Fatal, AWindowKeepsTheMessageUntilAKeyOrTheWindowIsClosed) {
     }
     EXPECT_TRUE(shown) << "the message at the cursor's row while the window waits";
     EXPECT_FALSE(pc.key_ready()) << "no key is left for anyone";
+  }
+  // Nobody comes: the wait ends after the hold time, sleeping between looks.
+  {
+    Options o = Options::headless_virtual();
+    o.video = VideoBackEnd::window;
+    auto window = std::make_unique<WatchedWindow>(-1, WatchedWindow::Then::key);
+    WatchedWindow& w = *window;
+    const auto shown_at = w.clock;
+    Pc pc(o, "test", std::move(window));
+    std::ostringstream messages;
+    pc.set_message_stream(messages);
+    EXPECT_THROW(pc.fatal("Error", 1), ProgramExit);
+    EXPECT_EQ(w.clock - shown_at, std::chrono::seconds(kMessageHoldSeconds));
+    EXPECT_GT(w.longest_sleep, std::chrono::milliseconds(100)) << "the wait sleeps";
+    EXPECT_LE(w.longest_sleep, std::chrono::milliseconds(250)) << "a signal is seen within a quarter second";
   }
   // Headless, the program ends at once.
   Options o = Options::headless_virtual();

@@ -39,6 +39,8 @@ class Host {
   virtual void poll_input(Pc& pc) = 0;
   // Real clock only: sleep until the deadline or until host input arrives.
   virtual void sleep_until(std::chrono::steady_clock::time_point deadline) = 0;
+  // The real clock that sleep_until's deadlines are on.
+  virtual std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now(); }
   // The speaker changed.  Events come in time order.
   virtual void speaker(const SpeakerEvent& event) { (void)event; }
   // What runs now, for the window's title ("Zub — Gapzo"); empty: the
