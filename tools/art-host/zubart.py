@@ -5,10 +5,11 @@ are written as indexed PNG files (bit depth 2) with exactly these four palette
 entries, the form any paint program opens and the build reads.
 """
 
-import struct
-import zlib
+import os
+import sys
 
-PALETTE = [(0, 0, 0), (0, 0xAA, 0), (0xAA, 0, 0), (0xAA, 0x55, 0)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
+from cgapng import PALETTE, read_png, write_png  # noqa: E402
 
 # Characters used by the ASCII sprites of the drawing programs.
 SPRITE_KEY = {'.': 0, ' ': 0, 'g': 1, 'r': 2, 'b': 3, '#': 3, 'G': 1, 'R': 2, 'B': 3, 'k': 0}
@@ -220,32 +221,7 @@ class Canvas:
 
     # -- files ------------------------------------------------------------
     def save_png(self, path):
-        raw = bytearray()
-        for row in self.px:
-            raw.append(0)  # filter type none
-            b = 0
-            n = 0
-            for v in row:
-                b = (b << 2) | (v & 3)
-                n += 1
-                if n == 4:
-                    raw.append(b)
-                    b = 0
-                    n = 0
-            if n:
-                raw.append(b << (2 * (4 - n)))
-
-        def chunk(kind, data):
-            c = struct.pack('>I', len(data)) + kind + data
-            return c + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        png = b'\x89PNG\r\n\x1a\n'
-        png += chunk(b'IHDR', struct.pack('>IIBBBBB', self.w, self.h, 2, 3, 0, 0, 0))
-        png += chunk(b'PLTE', bytes(v for rgb in PALETTE for v in rgb))
-        png += chunk(b'IDAT', zlib.compress(bytes(raw), 9))
-        png += chunk(b'IEND', b'')
-        with open(path, 'wb') as f:
-            f.write(png)
+        write_png(path, self.px, 2, PALETTE)
 
     def save_scaled_png(self, path, scale):
         big = Canvas(self.w * scale, self.h * scale)
@@ -259,52 +235,9 @@ class Canvas:
 
 def load_png(path):
     """Reads an indexed PNG of bit depth 1, 2, 4 or 8 (no interlace)."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
-    pos = 8
-    idat = b''
-    w = h = depth = ctype = None
-    while pos < len(data):
-        (n,) = struct.unpack('>I', data[pos:pos + 4])
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + n]
-        pos += 12 + n
-        if kind == b'IHDR':
-            w, h, depth, ctype, _, _, inter = struct.unpack('>IIBBBBB', body)
-            assert ctype == 3 and inter == 0, path
-        elif kind == b'IDAT':
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = (w * depth + 7) // 8
+    w, h, rows = read_png(path)
     c = Canvas(w, h)
-    prev = bytearray(stride)
-    p = 0
-    for y in range(h):
-        ft = raw[p]
-        line = bytearray(raw[p + 1:p + 1 + stride])
-        p += 1 + stride
-        bpp = 1
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            cc = prev[i - bpp] if i >= bpp else 0
-            if ft == 1:
-                line[i] = (line[i] + a) & 255
-            elif ft == 2:
-                line[i] = (line[i] + b) & 255
-            elif ft == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif ft == 4:
-                pa, pb, pc = abs(b - cc), abs(a - cc), abs(a + b - 2 * cc)
-                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else cc)
-                line[i] = (line[i] + pr) & 255
-        prev = line
-        per = 8 // depth
-        for x in range(w):
-            byte = line[x // per]
-            shift = 8 - depth * (x % per + 1)
-            c.px[y][x] = (byte >> shift) & ((1 << depth) - 1)
+    c.px = rows
     return c
 
 

@@ -7,14 +7,17 @@ text in the picture font) and writes itself as a four-colour indexed PNG.
 Only the Python standard library is used.
 """
 
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
+import cgapng  # noqa: E402
+from cgapng import PALETTE  # noqa: E402
 
 WIDTH = 320
 HEIGHT = 200
 
 BLACK, GREEN, RED, BROWN = 0, 1, 2, 3
-PALETTE = [(0x00, 0x00, 0x00), (0x00, 0xAA, 0x00), (0xAA, 0x00, 0x00), (0xAA, 0x55, 0x00)]
 
 
 class Canvas:
@@ -202,76 +205,27 @@ class Canvas:
         return len(s) * 8 * scale
 
     # -- output -----------------------------------------------------------
+    def rows(self):
+        return [list(self.p[y * self.w:(y + 1) * self.w]) for y in range(self.h)]
+
     def save_png(self, path):
         """Four-colour indexed PNG (bit depth 2, palette of 4 entries)."""
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)
-            row = self.p[y * self.w:(y + 1) * self.w]
-            for i in range(0, self.w, 4):
-                b = 0
-                for k in range(4):
-                    v = row[i + k] if i + k < self.w else 0
-                    b |= (v & 3) << (6 - 2 * k)
-                raw.append(b)
-        write_png(path, self.w, self.h, 2, 3, bytes(raw), PALETTE)
+        cgapng.write_png(path, self.rows(), 2, PALETTE)
 
     def save_preview(self, path, scale=3):
         """Scaled-up copy for looking at (8-bit indexed PNG)."""
-        raw = bytearray()
-        for y in range(self.h):
-            row = bytearray()
-            for x in range(self.w):
-                row.extend([self.p[y * self.w + x]] * scale)
-            for _ in range(scale):
-                raw.append(0)
-                raw.extend(row)
-        write_png(path, self.w * scale, self.h * scale, 8, 3, bytes(raw), PALETTE)
-
-
-def _chunk(kind, data):
-    c = struct.pack('>I', len(data)) + kind + data
-    return c + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def write_png(path, w, h, depth, colour_type, raw, palette):
-    out = b'\x89PNG\r\n\x1a\n'
-    out += _chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, depth, colour_type, 0, 0, 0))
-    out += _chunk(b'PLTE', b''.join(bytes(c) for c in palette))
-    out += _chunk(b'IDAT', zlib.compress(raw, 9))
-    out += _chunk(b'IEND', b'')
-    with open(path, 'wb') as f:
-        f.write(out)
+        rows = []
+        for src in self.rows():
+            row = []
+            for v in src:
+                row.extend([v] * scale)
+            rows.extend([row] * scale)
+        cgapng.write_png(path, rows, 8, PALETTE)
 
 
 def read_png(path):
     """Reads back an indexed PNG written by save_png (for checks)."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    pos = 8
-    idat = b''
-    w = h = depth = 0
-    while pos < len(data):
-        n = struct.unpack('>I', data[pos:pos + 4])[0]
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR':
-            w, h, depth = struct.unpack('>IIB', body[:9])
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + n
-    raw = zlib.decompress(idat)
-    stride = (w * depth + 7) // 8
+    w, h, rows = cgapng.read_png(path)
     cv = Canvas(w, h)
-    for y in range(h):
-        line = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
-        if line and raw[y * (stride + 1)] != 0:
-            raise ValueError('only filter type 0 is read here')
-        for x in range(w):
-            if depth == 8:
-                v = line[x]
-            else:
-                b = line[x * depth // 8]
-                v = (b >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1)
-            cv.p[y * w + x] = v
+    cv.p[:] = bytes(v for row in rows for v in row)
     return cv

@@ -1144,12 +1144,9 @@ def printed_preview(screen, path):
                 out.set(2 * x + 1, 2 * y + dy, 3 if lo else 0)
     # paper white / ink black
     pal_paper = [(255, 255, 255), (0, 0, 0), (0, 0, 0), (0, 0, 0)]
-    from cgaart import write_png
-    raw = bytearray()
-    for y in range(400):
-        raw.append(0)
-        raw.extend(1 if out.p[y * 640 + x] else 0 for x in range(640))
-    write_png(path, 640, 400, 8, 3, bytes(raw), pal_paper)
+    from cgapng import write_png
+    rows = [[1 if out.p[y * 640 + x] else 0 for x in range(640)] for y in range(400)]
+    write_png(path, rows, 8, pal_paper)
 
 
 def main():
