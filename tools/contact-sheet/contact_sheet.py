@@ -27,6 +27,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'pyart'))
+from canvas import enlarge  # noqa: E402
 from cgapng import PALETTE as CGA, read_png, write_png  # noqa: E402
 
 # Extra colours of the sheet itself (never in a picture): outline and label.
@@ -234,17 +235,6 @@ def label(img, x, y, s, fg=YELLOW, bg=0, scale=2):
                             if 0 <= yy < len(img) and 0 <= xx < len(img[0]):
                                 img[yy][xx] = fg
     return w
-
-
-def enlarge(px, scale=3):
-    out = []
-    for row in px:
-        big = []
-        for v in row:
-            big.extend([v] * scale)
-        for _ in range(scale):
-            out.append(big[:])
-    return out
 
 
 def outline(img, x, y, w, h, col, scale=3):
