@@ -19,8 +19,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'art-host'))
-from zubart import Canvas  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, '..', 'pyart'))
+from canvas import Canvas  # noqa: E402
 
 GREEN, RED, BROWN = 1, 2, 3
 CELL = 7          # a cell and one of its frame lines

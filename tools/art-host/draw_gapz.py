@@ -11,8 +11,8 @@ digits and the host's poses are ASCII sprites.
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zubart import Canvas, grid  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
+from canvas import Canvas, grid  # noqa: E402
 
 # Big digits, 21x19, colour 3 on 0.  Row y: list of (x0, x1) spans.
 BIG = {

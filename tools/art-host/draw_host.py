@@ -24,8 +24,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'art-scenes'))
+sys.path.insert(0, os.path.join(HERE, '..', 'pyart'))
 
-from zubart import Canvas  # noqa: E402
+from canvas import Canvas  # noqa: E402
 import host  # noqa: E402
 from host import BLACK, GREEN, RED, BROWN, INK, zub, silhouette  # noqa: E402
 
@@ -146,7 +147,7 @@ def rounded(c, x0, y0, x1, y1, r, col):
     c.rect(x0 + r, y0, x1 - r, y1, col)
     c.rect(x0, y0 + r, x1, y1 - r, col)
     for cx, cy in ((x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)):
-        c.ellipse(cx, cy, r - 0.5, r - 0.5, col)
+        c.ellipse_at(cx, cy, r - 0.5, r - 0.5, col)
 
 
 def bubble_shape(w, h, body, tail):
@@ -506,12 +507,12 @@ def abacus():
         c.hline(7, 48, y, RED)
         x = 8
         for b in range(left):
-            c.ellipse(x + 2, y, 2, 1.6, GREEN)
+            c.ellipse_at(x + 2, y, 2, 1.6, GREEN)
             c.vline(x + 4, y - 1, y + 1, BLACK)
             x += 5
         x = 47 - 5 * right
         for b in range(right):
-            c.ellipse(x + 2, y, 2, 1.6, BROWN)
+            c.ellipse_at(x + 2, y, 2, 1.6, BROWN)
             c.vline(x, y - 1, y + 1, BLACK)
             x += 5
     return c
@@ -534,10 +535,10 @@ def logo():
     x = 82
     shape.rect(x, 2, x + 9, 28, 1)
     shape.rect(x + 25, 2, x + 34, 28, 1)
-    shape.ellipse(x + 17, 27, 17.5, 10.5, 1)
+    shape.ellipse_at(x + 17, 27, 17.5, 10.5, 1)
     hole = Canvas(220, 53)
     hole.rect(x + 10, 2, x + 24, 28, 1)
-    hole.ellipse(x + 17, 27, 7.5, 2.5, 1)
+    hole.ellipse_at(x + 17, 27, 7.5, 2.5, 1)
     for yy in range(53):
         for xx in range(220):
             if hole.px[yy][xx]:
@@ -545,8 +546,8 @@ def logo():
     # B
     x = 124
     shape.rect(x, 2, x + 24, 37, 1)
-    shape.ellipse(x + 23, 11, 9.5, 9.5, 1)
-    shape.ellipse(x + 24, 28, 10.5, 9.5, 1)
+    shape.ellipse_at(x + 23, 11, 9.5, 9.5, 1)
+    shape.ellipse_at(x + 24, 28, 10.5, 9.5, 1)
     for (a, b, cc, d) in ((x + 10, 9, x + 24, 13), (x + 10, 25, x + 25, 30)):
         shape.rect(a, b, cc, d, 0)
     # exclamation mark
@@ -646,7 +647,7 @@ def put(pic, name, img):
 def widen(img, w):
     """The drawing on a wider, otherwise empty rectangle."""
     out = Canvas(w, img.h)
-    out.blit(img, 0, 0)
+    out.paste(img, 0, 0)
     return out
 
 
@@ -687,7 +688,7 @@ def draw_all():
     raised = second_figure(raised_brow=True)
     check_patch(second, raised)
     put(pics['zub_shp1'], 'second figure', second.c)
-    put(pics['zub_shp1'], 'I5', raised.c.crop(PATCH_AT[0], PATCH_AT[1], 16, 8))
+    put(pics['zub_shp1'], 'I5', raised.c.region(PATCH_AT[0], PATCH_AT[1], 16, 8))
     put(pics['zub_shp1'], 'I1', card(124, 40, ["Hello there!", "I'm Old Zuber."]))
     # I2's last four columns are also the first four of the second figure's
     # rectangle, so the card stays out of them.
@@ -742,9 +743,9 @@ def thought_bubble():
     cov = Canvas(w, h)
     for (cx, cy, rx, ry) in ((12, 10, 10, 8), (25, 7, 10, 7), (38, 10, 10, 8), (25, 16, 18, 8),
                              (10, 17, 8, 6), (40, 17, 8, 6)):
-        cov.ellipse(cx, cy, rx, ry, 1)
+        cov.ellipse_at(cx, cy, rx, ry, 1)
     for (cx, cy, r) in ((51, 22, 2.5), (56, 27, 1.6)):
-        cov.ellipse(cx, cy, r, r, 1)
+        cov.ellipse_at(cx, cy, r, r, 1)
     img = Canvas(w, h)
     in1 = inner(cov, 1)
     for y in range(h):

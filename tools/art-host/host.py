@@ -14,7 +14,7 @@ with brown buttons and a green bow tie, green trousers and brown shoes.
 
 import math
 
-from zubart import Canvas
+from canvas import Canvas
 
 BLACK, GREEN, RED, BROWN = 0, 1, 2, 3
 INK = 4  # black inside a layer (drawn as colour 0, but part of the layer)
@@ -36,10 +36,10 @@ class Layer:
         return max(r * self.fig.s, least)
 
     def ellipse(self, u, v, ru, rv, col, least=0.6):
-        self.c.ellipse(self.X(u), self.Y(v), self.R(ru, least), self.R(rv, least), col)
+        self.c.ellipse_at(self.X(u), self.Y(v), self.R(ru, least), self.R(rv, least), col)
 
     def ring(self, u, v, ru, rv, col):
-        self.c.ellipse(self.X(u), self.Y(v), self.R(ru), self.R(rv), col, fill=False)
+        self.c.ellipse_at(self.X(u), self.Y(v), self.R(ru), self.R(rv), col, fill=False)
 
     def poly(self, pts, col):
         self.c.polygon([(self.X(u), self.Y(v)) for u, v in pts], col)

@@ -12,8 +12,9 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
 
-from cgaart import read_png  # noqa: E402
+from canvas import load_png  # noqa: E402
 from draw_scenes import DEFAULT_OUT, DOOR_X, DOOR_Y  # noqa: E402
 
 PALETTE = bytes([0x00, 0x00, 0x00, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0x00, 0xAA, 0x55, 0x00])
@@ -43,12 +44,12 @@ def main():
     pics = {}
     for name in ('zub_hse', 'zub_door', 'zub_ins', 'zub_cert', 'zub_cpt', 'chrset'):
         path = os.path.join(src, name + '.png')
-        pic = read_png(path)
+        pic = load_png(path)
         if (pic.w, pic.h) != (320, 200):
             errors.append('%s: size %dx%d, not 320x200' % (name, pic.w, pic.h))
         if palette_of(path) != PALETTE:
             errors.append('%s: palette is not the four CGA palette-0 colours' % name)
-        if max(pic.p) > 3:
+        if max(map(max, pic.px)) > 3:
             errors.append('%s: pixel index above 3' % name)
         pics[name] = pic
 
@@ -77,10 +78,10 @@ def main():
                 if f.get(x, y) != shut.get(x, y):
                     errors.append('D%d: casing pixel (%d,%d) differs from the house' % (k + 1, x, y))
                     break
-        if bytes(f.p) == bytes(shut.p):
+        if f.px == shut.px:
             errors.append('D%d: same as the shut door' % (k + 1))
     for k in range(3):
-        if bytes(frames[k].p) == bytes(frames[k + 1].p):
+        if frames[k].px == frames[k + 1].px:
             errors.append('D%d and D%d are the same' % (k + 1, k + 2))
 
     # doorbell prompt row
@@ -113,9 +114,10 @@ def main():
             if any(pic.get(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)):
                 errors.append('%s: text area (%d,%d)-(%d,%d) is not blank paper' % (name, x0, y0, x1, y1))
     cpt = pics['zub_cpt']
-    if set(cpt.p) - {0, 3}:
+    cells = [v for row in cpt.px for v in row]
+    if set(cells) - {0, 3}:
         errors.append('zub_cpt: uses colours other than paper (0) and ink (3)')
-    ink = sum(1 for v in cpt.p if v) / len(cpt.p)
+    ink = sum(1 for v in cells if v) / len(cells)
     if ink > 0.15:
         errors.append('zub_cpt: %.0f%% ink, too much solid fill for the printer' % (ink * 100))
 

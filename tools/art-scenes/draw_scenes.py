@@ -19,8 +19,9 @@ import sys
 sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
 
-from cgaart import BLACK, GREEN, RED, BROWN, Canvas  # noqa: E402
+from canvas import BLACK, GREEN, RED, BROWN, Canvas  # noqa: E402
 from fontdata import GLYPHS  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -97,7 +98,7 @@ def font_text(screen, s, x, y, band, op='xor'):
 
 
 def plain_text(c, s, x, y, colour, scale=1, shadow=None):
-    c.text(s, x, y, colour, scale=scale, shadow=shadow)
+    c.text(s, x, y, colour, GLYPHS, scale=scale, shadow=shadow)
 
 
 def centred(s, scale=1, centre=160):
@@ -467,7 +468,7 @@ def draw_house():
     # a few weathered shingles
     for (r, k) in ((1, 9), (2, 5), (3, 16), (4, 3), (5, 12), (6, 19), (6, 7), (4, 22)):
         x = 10 * k - (r % 2) * 5 + 1
-        c.replace(x, 9 + 5 * r, x + 8, 9 + 5 * r + 3, ROOF, RED if ROOF == BROWN else BROWN)
+        c.recolour({ROOF: RED if ROOF == BROWN else BROWN}, x, 9 + 5 * r, x + 8, 9 + 5 * r + 3)
     c.line(-8, 46, 34, 8, BLACK)
     c.line(196, 8, 238, 46, BLACK)
     c.rect(33, 8, 197, 10, RED)
@@ -838,10 +839,8 @@ def rosette(c, cx, cy, fill, line, ribbon=True):
 
 
 def star(c, cx, cy, colour):
-    c.sprite(cx - 3, cy - 3, ["...3...", "...3...", "3333333", ".33333.", "..333..", ".33.33.", "3.....3"],
-             colours=None) if colour == BROWN else c.sprite(
-        cx - 3, cy - 3, [r.replace('3', str(colour)) for r in
-                         ["...3...", "...3...", "3333333", ".33333.", "..333..", ".33.33.", "3.....3"]])
+    c.sprite(cx - 3, cy - 3, [r.replace('3', str(colour)) for r in
+                              ["...3...", "...3...", "3333333", ".33333.", "..333..", ".33.33.", "3.....3"]])
 
 
 CORNERS = [(11, 11, 1, 1), (308, 11, -1, 1), (11, 188, 1, -1), (308, 188, -1, -1)]
@@ -985,7 +984,7 @@ def italic(c, s, x, y, colour):
 def outline_text(c, s, x, y, colour, scale=2):
     """Hollow lettering for the printer: the letter's edge only."""
     tmp = Canvas()
-    tmp.text(s, x, y, 1, scale=scale)
+    tmp.text(s, x, y, 1, GLYPHS, scale=scale)
     for yy in range(y - 1, y + 8 * scale + 1):
         for xx in range(x - 1, x + len(s) * 8 * scale + 1):
             if tmp.get(xx, yy) == 1:
@@ -1096,12 +1095,12 @@ def partner_previews(pics, outdir, srcdir):
     """Scenes with the host's pictures (drawn by the figure artist), when
     they are there: the greeting page with the figure in the doorway, and
     the menu in its final state with a highlight."""
-    from cgaart import read_png
+    from canvas import load_png
     need = ['zub_shp1', 'zub_dor2', 'zub_shp3', 'zub_shp4']
     paths = {n: os.path.join(srcdir, n + '.png') for n in need}
     if not all(os.path.exists(p) for p in paths.values()):
         return
-    shp1, dor2, shp3, shp4 = (read_png(paths[n]) for n in need)
+    shp1, dor2, shp3, shp4 = (load_png(paths[n]) for n in need)
     s = pics['zub_hse'].copy()
     s.paste(dor2.region(0, 0, 76, 112), DOOR_X, DOOR_Y)
     masked(s, shp1.region(0, 0, 104, 152), dor2.region(84, 0, 104, 152), 72, 34)
@@ -1144,12 +1143,9 @@ def printed_preview(screen, path):
                 out.set(2 * x + 1, 2 * y + dy, 3 if lo else 0)
     # paper white / ink black
     pal_paper = [(255, 255, 255), (0, 0, 0), (0, 0, 0), (0, 0, 0)]
-    from cgaart import write_png
-    raw = bytearray()
-    for y in range(400):
-        raw.append(0)
-        raw.extend(1 if out.p[y * 640 + x] else 0 for x in range(640))
-    write_png(path, 640, 400, 8, 3, bytes(raw), pal_paper)
+    from cgapng import write_png
+    rows = [[1 if v else 0 for v in row] for row in out.px]
+    write_png(path, rows, 8, pal_paper)
 
 
 def main():

@@ -22,85 +22,22 @@ Only the Python standard library is used.
 import argparse
 import html
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'pyart'))
+from canvas import enlarge  # noqa: E402
+from cgapng import PALETTE as CGA, read_png, write_png  # noqa: E402
 
-CGA = [(0, 0, 0), (0, 0xAA, 0), (0xAA, 0, 0), (0xAA, 0x55, 0)]
 # Extra colours of the sheet itself (never in a picture): outline and label.
 SHEET = CGA + [(255, 255, 255), (255, 255, 85), (85, 255, 255), (255, 85, 255)]
 WHITE, YELLOW, CYAN, MAGENTA = 4, 5, 6, 7
 
-# ---------------------------------------------------------------------------
-# PNG in and out
-# ---------------------------------------------------------------------------
 
-
-def read_png(path):
-    """Returns (width, height, rows of palette indices) of an indexed PNG."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise ValueError(path + ': not a PNG file')
-    pos, idat, hdr = 8, b'', None
-    while pos < len(data):
-        (n,) = struct.unpack('>I', data[pos:pos + 4])
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
-        pos += 12 + n
-        if kind == b'IHDR':
-            hdr = struct.unpack('>IIBBBBB', body)
-        elif kind == b'IDAT':
-            idat += body
-    w, h, depth, ctype, _, _, interlace = hdr
-    if ctype != 3 or interlace:
-        raise ValueError(path + ': must be an indexed, non-interlaced PNG')
-    raw = zlib.decompress(idat)
-    stride = (w * depth + 7) // 8
-    rows, prev, p = [], bytearray(stride), 0
-    for _ in range(h):
-        ft, line = raw[p], bytearray(raw[p + 1:p + 1 + stride])
-        p += 1 + stride
-        for i in range(stride):
-            a = line[i - 1] if i else 0
-            b = prev[i]
-            c = prev[i - 1] if i else 0
-            if ft == 1:
-                line[i] = (line[i] + a) & 255
-            elif ft == 2:
-                line[i] = (line[i] + b) & 255
-            elif ft == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif ft == 4:
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        per = 8 // depth
-        rows.append([(line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)
-                     for x in range(w)])
-    return w, h, rows
-
-
-def write_png(path, rows, palette):
-    h, w = len(rows), len(rows[0])
-    raw = bytearray()
-    for r in rows:
-        raw.append(0)
-        raw.extend(r)
-
-    def chunk(kind, body):
-        return (struct.pack('>I', len(body)) + kind + body +
-                struct.pack('>I', zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n')
-        f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 3, 0, 0, 0)))
-        f.write(chunk(b'PLTE', bytes(v for rgb in palette for v in rgb)))
-        f.write(chunk(b'IDAT', zlib.compress(bytes(raw), 6)))
-        f.write(chunk(b'IEND', b''))
-
+def write_sheet(path, rows, palette=SHEET):
+    """A page of the sheet: an 8-bit indexed PNG, packed at zlib's default level."""
+    write_png(path, rows, 8, palette, level=6)
 
 # ---------------------------------------------------------------------------
 # Where the launcher cuts its shapes: name -> (picture, x, y, width px, height)
@@ -298,17 +235,6 @@ def label(img, x, y, s, fg=YELLOW, bg=0, scale=2):
                             if 0 <= yy < len(img) and 0 <= xx < len(img[0]):
                                 img[yy][xx] = fg
     return w
-
-
-def enlarge(px, scale=3):
-    out = []
-    for row in px:
-        big = []
-        for v in row:
-            big.extend([v] * scale)
-        for _ in range(scale):
-            out.append(big[:])
-    return out
 
 
 def outline(img, x, y, w, h, col, scale=3):
@@ -687,25 +613,25 @@ def main():
     for name in PICTURES:
         if name in pics:
             path = os.path.join('pictures', name + '.png')
-            write_png(os.path.join(args.out, path), picture_sheet(name, pics[name]), SHEET)
+            write_sheet(os.path.join(args.out, path), picture_sheet(name, pics[name]))
             entries.append(('Picture ' + name, path))
     frames = 0
     for name, caption, screen in scenes(pics):
         frames += 1
         k = frames - 1
         path = os.path.join('scenes', '%02d_%s.png' % (frames, name))
-        write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
+        write_sheet(os.path.join(args.out, path), enlarge(screen.px))
         entries.append((caption, path))
         if name == 'cert_3_print':
             path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
-            write_png(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
+            write_sheet(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
             entries.append(('The print certificate as printer dots (two dots a pixel)', path))
     gapz_dir = os.path.join(ROOT, 'assets', 'gapz')
     blokkit_dir = os.path.join(ROOT, 'assets', 'blokkit')
     for name, caption, screen in list(gapz_frames(gapz_dir)) + list(blokkit_frames(gapz_dir, blokkit_dir)):
         frames += 1
         path = os.path.join('scenes', '%02d_%s.png' % (frames, name))
-        write_png(os.path.join(args.out, path), enlarge(screen.px), SHEET)
+        write_sheet(os.path.join(args.out, path), enlarge(screen.px))
         entries.append((caption, path))
     with open(os.path.join(args.out, 'index.html'), 'w') as f:
         f.write('<!doctype html><meta charset="utf-8"><title>Zub contact sheet</title>\n'

@@ -18,15 +18,14 @@ into a temporary folder and fails when dist/icons/ differs from it.
 import argparse
 import filecmp
 import os
-import struct
 import sys
 import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, 'tools', 'art-host'))
-from zubart import PALETTE, load_png  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'pyart'))
+from cgapng import PALETTE, chunks, encode, read_png  # noqa: E402
 
 ICON_NAME = 'io.github.oldzuber.Zub'
 SIZES = (16, 32, 48, 64, 128, 256)
@@ -45,9 +44,9 @@ TRANSPARENT = -1
 def cut_face(where):
     """The head as rows of palette indices, TRANSPARENT for the background."""
     source, (fx, fy, fw, fh), (hx, hy, hw, hh) = where
-    picture = load_png(os.path.join(ROOT, 'assets', source))
+    _, _, picture = read_png(os.path.join(ROOT, 'assets', source))
     assert hx + hw <= fw and hy + hh <= fh, 'the head box lies outside the figure'
-    face = [[picture.px[fy + hy + y][fx + hx + x] for x in range(hw)] for y in range(hh)]
+    face = [[picture[fy + hy + y][fx + hx + x] for x in range(hw)] for y in range(hh)]
     # Black that reaches the edge of the box is background; black inside
     # the head (the eyes, the band under the cap) stays.
     clear_black_from(face, [(x, y) for y in range(hh) for x in (0, hw - 1)]
@@ -137,23 +136,8 @@ def scaled(face, size):
 
 def png_bytes(pixels):
     """An 8-bit indexed PNG: the four screen colours and a transparent entry."""
-    h, w = len(pixels), len(pixels[0])
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        raw.extend(4 if v == TRANSPARENT else v for v in row)
-
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + \
-            struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    palette = bytes(c for rgb in PALETTE + [(0, 0, 0)] for c in rgb)
-    return (b'\x89PNG\r\n\x1a\n'
-            + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 3, 0, 0, 0))
-            + chunk(b'PLTE', palette)
-            + chunk(b'tRNS', bytes([255, 255, 255, 255, 0]))
-            + chunk(b'IDAT', zlib.compress(bytes(raw), 9))
-            + chunk(b'IEND', b''))
+    return encode([[4 if v == TRANSPARENT else v for v in row] for row in pixels], 8,
+                  PALETTE + [(0, 0, 0)], transparency=[255, 255, 255, 255, 0])
 
 
 def svg_text(face):
@@ -210,16 +194,13 @@ def png_content(path):
     """The chunks of a PNG file with the image data unpacked."""
     with open(path, 'rb') as f:
         data = f.read()
-    chunks, idat, pos = [], b'', 8
-    while pos + 8 <= len(data):
-        (n,) = struct.unpack('>I', data[pos:pos + 4])
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
-        pos += 12 + n
+    others, idat = [], b''
+    for kind, body in chunks(data):
         if kind == b'IDAT':
             idat += body
         else:
-            chunks.append((kind, body))
-    return data[:8], chunks, zlib.decompress(idat) if idat else b''
+            others.append((kind, body))
+    return data[:8], others, zlib.decompress(idat) if idat else b''
 
 
 def main():
