@@ -29,15 +29,10 @@ fs::path own_folder() {
   return own;
 }
 
-Programs find_programs(const fs::path& own) {
+fs::path find_launcher(const fs::path& own) {
   const fs::path installed = (own / ZUB_PROGRAM_DIR_FROM_BIN / "launcher").lexically_normal();
-  if (executable(installed)) {
-    Programs p{installed, std::nullopt};
-    if (const fs::path share = (own / ZUB_DATA_DIR_FROM_BIN).lexically_normal(); fs::is_directory(share))
-      p.share_dir = share;
-    return p;
-  }
-  if (executable(own / "launcher")) return {own / "launcher", std::nullopt};
+  if (executable(installed)) return installed;
+  if (executable(own / "launcher")) return own / "launcher";
   throw SetupError("cannot find the launcher: neither " + installed.string() + " nor " + (own / "launcher").string() +
                    " is there");
 }

@@ -9,17 +9,11 @@
 
 namespace zub::frontend {
 
-struct Programs {
-  std::filesystem::path launcher;
-  // The installed pictures, when zub runs from an installed tree; otherwise
-  // the programs find their own.
-  std::optional<std::filesystem::path> share_dir;
-};
-
-// The launcher of the installed layout (bin/zub, libexec/zub/launcher,
-// share/zub) or, failing that, of the build tree (both in one folder).
-// `own_folder` is the folder of zub's executable.  Throws SetupError.
-Programs find_programs(const std::filesystem::path& own_folder);
+// The launcher of the installed layout (bin/zub, libexec/zub/launcher) or,
+// failing that, of the build tree (both in one folder); the programs find
+// the installed pictures themselves.  `own_folder` is the folder of zub's
+// executable.  Throws SetupError.
+std::filesystem::path find_launcher(const std::filesystem::path& own_folder);
 
 // The folder of the running executable.
 std::filesystem::path own_folder();

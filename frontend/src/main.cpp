@@ -28,12 +28,10 @@ int main(int argc, char** argv) {
     const FolderLookup lookup = this_process_lookup();
     const Lookup& environment = lookup.environment;
     Plan plan = combine(read_settings_file(settings_file(lookup)), command_line.values, environment, cwd);
-    const Programs programs = find_programs(own_folder());
+    const fs::path launcher = find_launcher(own_folder());
     const fs::path game_folder = plan.data_dir ? *plan.data_dir : default_game_folder(lookup);
     prepare_game_folder(game_folder);
-    if (programs.share_dir && !environment("ZUB_SHARE_DIR"))
-      plan.variables["ZUB_SHARE_DIR"] = programs.share_dir->string();
-    return exit_status(run_launcher(programs.launcher, game_folder, plan.variables));
+    return exit_status(run_launcher(launcher, game_folder, plan.variables));
   } catch (const std::exception& e) {
     // Bad options and settings, and folders or programs zub cannot use.
     std::cerr << "zub: " << e.what() << "\n";

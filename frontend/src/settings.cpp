@@ -191,7 +191,7 @@ Plan combine(const Values& file, const Values& command_line, const Lookup& envir
   // The window unless asked otherwise, also where no display answers: then
   // the programs say so instead of playing unseen.
   if (!plan.variables.contains("ZUB_VIDEO") && !environment("ZUB_VIDEO")) plan.variables["ZUB_VIDEO"] = "window";
-  for (const std::string variable : {"ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT"}) {
+  for (const std::string variable : {"ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT", "ZUB_SHARE_DIR"}) {
     const auto value = environment(variable);
     if (!plan.variables.contains(variable) && value && fs::path(*value).is_relative())
       plan.variables[variable] = (cwd / *value).lexically_normal().string();

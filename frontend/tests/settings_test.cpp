@@ -217,6 +217,7 @@ TEST(Combine, FileThenEnvironmentThenCommandLine) {
       {{{"keys", "/c/k.txt"}}, {{"ZUB_KEYS", "k.txt"}}, {}, "ZUB_KEYS", "/home/ann/work/k.txt"},
       {{}, {{"ZUB_CAPTURE", "shots"}}, {}, "ZUB_CAPTURE", "/home/ann/work/shots"},
       {{}, {{"ZUB_AUDIO_OUT", "visit.wav"}}, {}, "ZUB_AUDIO_OUT", "/home/ann/work/visit.wav"},
+      {{}, {{"ZUB_SHARE_DIR", "my-pictures"}}, {}, "ZUB_SHARE_DIR", "/home/ann/work/my-pictures"},
       {{}, {{"ZUB_CAPTURE", "shots"}}, {{"capture", "/tmp/s"}}, "ZUB_CAPTURE", "/tmp/s"},
   };
   for (const Case& c : cases) {

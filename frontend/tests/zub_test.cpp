@@ -229,17 +229,12 @@ TEST_F(Zub, TheLauncherOfTheInstalledTreeAndItsPictures) {
   const auto saw = launcher_saw(game());
   ASSERT_GE(saw.size(), 2u);
   EXPECT_EQ(saw[1], launcher_.string());
-  const auto settings = settings_seen(game());
-  EXPECT_NE(std::find(settings.begin(), settings.end(), "ZUB_SHARE_DIR=" + (root_ / "prefix/share/zub").string()),
-            settings.end());
-  // One the person set stays.
+  // The programs find the installed pictures themselves; a share folder the
+  // person names reaches them.
+  for (const std::string& line : settings_seen(game())) EXPECT_FALSE(line.starts_with("ZUB_SHARE_DIR=")) << line;
   ASSERT_EQ(run({}, {{"ZUB_SHARE_DIR", "/mine"}}).status, 0);
   const auto own = settings_seen(game());
   EXPECT_NE(std::find(own.begin(), own.end(), "ZUB_SHARE_DIR=/mine"), own.end());
-  // In the build's layout the programs find their pictures themselves.
-  install(Layout::build);
-  ASSERT_EQ(run({}).status, 0);
-  for (const std::string& line : settings_seen(game())) EXPECT_FALSE(line.starts_with("ZUB_SHARE_DIR=")) << line;
 }
 
 TEST_F(Zub, BadOptionsAndSettingsAreOneLineAndStatus2) {

@@ -63,7 +63,7 @@ std::filesystem::path executable_folder() {
 }
 
 std::filesystem::path default_share_dir(const std::filesystem::path& program_dir) {
-  const std::filesystem::path installed = (program_dir / ".." / ".." / "share" / "zub").lexically_normal();
+  const std::filesystem::path installed = (program_dir / ZUB_DATA_DIR_FROM_PROGRAM_DIR).lexically_normal();
   std::error_code ec;
   if (!program_dir.empty() && std::filesystem::is_directory(installed, ec)) return installed;
   return program_dir;

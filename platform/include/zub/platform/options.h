@@ -105,8 +105,8 @@ struct Options {
 };
 
 // The folder of the game's installed files when ZUB_SHARE_DIR does not
-// name one: `share/zub` of the installed layout (the programs in
-// `libexec/zub`, two levels below the prefix) where that folder exists,
+// name one: `share/zub` of the installed layout, found from the programs'
+// folder (`libexec/zub`) by the install's relative path, where it exists,
 // else the programs' own folder (a build tree keeps the programs beside the
 // pictures).
 std::filesystem::path default_share_dir(const std::filesystem::path& program_dir);
