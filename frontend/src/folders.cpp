@@ -56,6 +56,12 @@ fs::path default_game_folder(const FolderLookup& lookup) {
   return base_folder(lookup, "XDG_DATA_HOME", fs::path(".local") / "share") / "zub";
 }
 
+fs::path game_folder(const FolderLookup& lookup) {
+  const Values settings = read_settings_file(settings_file(lookup));
+  if (const auto it = settings.find("data-dir"); it != settings.end()) return it->second;
+  return default_game_folder(lookup);
+}
+
 void prepare_game_folder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);

@@ -40,6 +40,10 @@ std::filesystem::path settings_file(const FolderLookup& lookup);
 // $XDG_DATA_HOME/zub, else ~/.local/share/zub.
 std::filesystem::path default_game_folder(const FolderLookup& lookup);
 
+// The game folder zub plays in without --data-dir: the settings file's
+// data-dir, else the default.  Throws UsageError for a bad settings file.
+std::filesystem::path game_folder(const FolderLookup& lookup);
+
 // Makes the game folder and the folders above it where they are missing, and
 // checks that zub can write into it.  Throws SetupError naming the folder.
 void prepare_game_folder(const std::filesystem::path& folder);

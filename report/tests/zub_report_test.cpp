@@ -17,10 +17,13 @@ using Outcome = zub::test_support::CommandOutcome;
 
 // The folder of the game folders in a test: zub's would be <it>/zub.
 std::filesystem::path game_home(const TempDir& dir) { return dir.path() / "data-home"; }
+// The folder of zub's settings file in a test: <it>/zub/zub.conf.
+std::filesystem::path config_home(const TempDir& dir) { return dir.path() / "config-home"; }
 
 Outcome zub_report(const TempDir& dir, const std::string& arguments) {
-  return zub::test_support::run_shell(
-      dir.path(), "XDG_DATA_HOME='" + game_home(dir).string() + "' '" + ZUB_REPORT + "' " + arguments);
+  return zub::test_support::run_shell(dir.path(), "XDG_DATA_HOME='" + game_home(dir).string() + "' XDG_CONFIG_HOME='" +
+                                                      config_home(dir).string() + "' '" + ZUB_REPORT + "' " +
+                                                      arguments);
 }
 
 const std::string kRecords = std::string(zub::report::kRecordsHeader) +
@@ -84,6 +87,18 @@ TEST(ZubReport, ReportsForOneChildAndForAll) {
   run = zub_report(dir, "--child 'Ann Lee' --out ann.pdf");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "zub-report: wrote ann.pdf and ann.png: 3 sessions of Ann Lee\n");
+
+  // ... which the settings file may name (relative to the file's folder).
+  std::filesystem::create_directories(config_home(dir) / "zub" / "family");
+  std::filesystem::rename(game_home(dir) / "zub" / "records.csv", config_home(dir) / "zub" / "family" / "records.csv");
+  dir.write("config-home/zub/zub.conf", "data-dir = family\n");
+  run = zub_report(dir, "--child 'Ann Lee' --out family.pdf");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zub-report: wrote family.pdf and family.png: 3 sessions of Ann Lee\n");
+  dir.write("config-home/zub/zub.conf", "data-dir =\n");
+  run = zub_report(dir, "--child 'Ann Lee'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find(':')), "zub-report") << run.err;
 }
 
 TEST(ZubReport, NothingToReport) {

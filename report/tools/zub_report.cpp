@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   const Command c = parse(argc, argv);
   fs::path data_dir;
   try {
-    data_dir = c.data_dir ? *c.data_dir : zub::frontend::default_game_folder(zub::frontend::this_process_lookup());
+    data_dir = c.data_dir ? *c.data_dir : zub::frontend::game_folder(zub::frontend::this_process_lookup());
   } catch (const std::exception& e) {
     std::cerr << "zub-report: " << e.what() << "\n";
     return 2;
