@@ -1,7 +1,6 @@
 #include "settings.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,27 +27,17 @@ std::string yes_no(std::string_view v, const fs::path&) {
   throw BadValue("wants yes or no, not " + quoted(v));
 }
 
-// A whole decimal number from `low` to `high`, or nothing.
-std::optional<int> number(std::string_view text, int low, int high) {
-  int n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || n < low || n > high) return {};
-  return n;
-}
-
 // Within the sizes the window takes.
 std::string window_size(std::string_view v, const fs::path&) {
   using namespace platform;
-  const auto x = v.find('x');
-  if (x == std::string_view::npos || !number(v.substr(0, x), kMinWindowWidth, kMaxWindowSide) ||
-      !number(v.substr(x + 1), kMinWindowHeight, kMaxWindowSide))
+  if (!parse_window_size(v))
     throw BadValue("wants a width and height in pixels such as 1280x960, at least " + std::to_string(kMinWindowWidth) +
                    "x" + std::to_string(kMinWindowHeight) + ", not " + quoted(v));
   return std::string(v);
 }
 
 std::string volume(std::string_view v, const fs::path&) {
-  if (!number(v, 0, 100)) throw BadValue("wants a number from 0 to 100, not " + quoted(v));
+  if (!platform::parse_volume(v)) throw BadValue("wants a number from 0 to 100, not " + quoted(v));
   return std::string(v);
 }
 

@@ -34,27 +34,26 @@ bool parse_switch(const char* name, const std::string& text) {
   throw std::runtime_error(std::string(name) + " must be 0 or 1, not \"" + text + "\"");
 }
 
-// A whole number in [low, high], all of the text.
-std::optional<int> parse_number(const std::string& text, int low, int high) {
+// A whole decimal number in [low, high], all of the text.
+std::optional<int> parse_number(std::string_view text, int low, int high) {
   int n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc{} || end != text.data() + text.size() || n < low || n > high) return std::nullopt;
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || n < low || n > high) return std::nullopt;
   return n;
 }
 
-// "WxH", e.g. "1024x768".
-WindowSize parse_window_size(const std::string& text) {
+}  // namespace
+
+std::optional<WindowSize> parse_window_size(std::string_view text) {
   const std::size_t x = text.find('x');
-  const auto w = x == std::string::npos ? std::nullopt : parse_number(text.substr(0, x), kMinWindowWidth, kMaxWindowSide);
-  const auto h = x == std::string::npos ? std::nullopt : parse_number(text.substr(x + 1), kMinWindowHeight, kMaxWindowSide);
-  if (!w || !h)
-    throw std::runtime_error("ZUB_WINDOW_SIZE must be WIDTHxHEIGHT in pixels, at least " +
-                             std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) +
-                             " (e.g. 1024x768), not \"" + text + "\"");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = parse_number(text.substr(0, x), kMinWindowWidth, kMaxWindowSide);
+  const auto h = parse_number(text.substr(x + 1), kMinWindowHeight, kMaxWindowSide);
+  if (!w || !h) return std::nullopt;
   return WindowSize{*w, *h};
 }
 
-}  // namespace
+std::optional<int> parse_volume(std::string_view text) { return parse_number(text, 0, 100); }
 
 std::filesystem::path executable_folder() {
   std::error_code ec;
@@ -143,10 +142,16 @@ Options options_from_environment() {
     o.share_dir = std::filesystem::absolute(*d);
   }
   if (auto f = env("ZUB_FULLSCREEN")) o.fullscreen = parse_switch("ZUB_FULLSCREEN", *f);
-  if (auto w = env("ZUB_WINDOW_SIZE")) o.window_size = parse_window_size(*w);
+  if (auto w = env("ZUB_WINDOW_SIZE")) {
+    o.window_size = parse_window_size(*w);
+    if (!o.window_size)
+      throw std::runtime_error("ZUB_WINDOW_SIZE must be WIDTHxHEIGHT in pixels, at least " +
+                               std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) +
+                               " (e.g. 1024x768), not \"" + *w + "\"");
+  }
   if (auto m = env("ZUB_MUTE")) o.mute = parse_switch("ZUB_MUTE", *m);
   if (auto v = env("ZUB_VOLUME")) {
-    const auto volume = parse_number(*v, 0, 100);
+    const auto volume = parse_volume(*v);
     if (!volume) throw std::runtime_error("ZUB_VOLUME must be a whole number from 0 to 100, not \"" + *v + "\"");
     o.volume = *volume;
   }

@@ -53,6 +53,13 @@ inline constexpr int kMinWindowWidth = 160;
 inline constexpr int kMinWindowHeight = 120;
 inline constexpr int kMaxWindowSide = 16384;
 
+// Setting values, as the programs and zub's options read them; nothing when
+// the text is not one.
+// "WxH" in pixels (e.g. "1024x768") within the sizes above.
+std::optional<WindowSize> parse_window_size(std::string_view text);
+// The loudness in per cent, 0 to 100.
+std::optional<int> parse_volume(std::string_view text);
+
 struct Options {
   VideoBackEnd video = VideoBackEnd::headless;
   ClockKind clock = ClockKind::virtual_clock;
