@@ -2,9 +2,7 @@
 // out.dat (the child's names and the activity number, written before the
 // start) and in.dat (two results, written by the activity before it ends).
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "zub/launcher/launcher.h"
@@ -129,15 +127,10 @@ std::optional<PlayerData> Launcher::READ_OUT_DAT() {
 }
 
 std::optional<std::string> Launcher::REMOVE_IN_DAT() {
-  errno = 0;
-  if (pc_.delete_file("in.dat")) return std::nullopt;
-  // The reason the failed removal left, if it left one.
-  const int error = errno;
-  std::optional<platform::DosFile> old =
-      pc_.open_file("in.dat", platform::FileMode::read, platform::Translation::text);
-  if (!old) return std::nullopt;  // none there, or none that can be read
-  old->close();
-  return error != 0 ? std::strerror(error) : std::string();
+  std::error_code stayed;
+  pc_.delete_file("in.dat", stayed);
+  if (!stayed) return std::nullopt;  // none is left
+  return stayed.message();
 }
 
 std::optional<Results> Launcher::READ_IN_DAT() {

@@ -102,9 +102,9 @@ void Launcher::MENU() {
     // stays would be shown as this child's: the activity does not start.
     if (const std::optional<std::string> error = REMOVE_IN_DAT()) {
       const std::string why = "Cannot start " + std::string(title) + ": the old results in.dat cannot be removed";
-      pc_.report(error->empty() ? why : why + ": " + *error);
+      pc_.report(why + ": " + *error);
       note_scene("NOT STARTED " + std::string(program));
-      tell_and_wait((prompted ? "\n\n" : "") + why + "." + (error->empty() ? "" : "\n" + *error + "."));
+      tell_and_wait((prompted ? "\n\n" : "") + why + ".\n" + *error + ".");
       continue;
     }
     note_scene(std::string("RUN ") + std::string(program));

@@ -174,13 +174,18 @@ std::optional<DosFile> DosDirectory::open(std::string_view dos_name, FileMode mo
   return DosFile(std::move(f), mode, translation, target, temp);
 }
 
-bool DosDirectory::remove(std::string_view dos_name) const {
-  if (!valid_dos_name(dos_name)) return false;
+bool DosDirectory::remove(std::string_view dos_name, std::error_code& stayed) const {
+  stayed.clear();
+  if (!valid_dos_name(dos_name)) {
+    stayed = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
   const std::vector<fs::path> files = case_variants(path_, dos_name);
   bool all = !files.empty();
   for (const fs::path& file : files) {
     std::error_code ec;
     all = fs::remove(file, ec) && all;
+    if (ec && !stayed) stayed = ec;
   }
   return all;
 }

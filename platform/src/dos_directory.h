@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "zub/platform/dos_file.h"
 
@@ -45,8 +46,9 @@ class DosDirectory {
   std::optional<DosFile> open(std::string_view dos_name, FileMode mode, Translation translation) const;
   // Deletes the file of that DOS name: every case variant of it, as DOS
   // knows one file by that name.  False when there was none, or one of them
-  // could not be deleted.
-  bool remove(std::string_view dos_name) const;
+  // could not be deleted; then `stayed` is why one is still there, and it is
+  // empty when none is left.
+  bool remove(std::string_view dos_name, std::error_code& stayed) const;
   // A file or program of that name can be read or started.
   bool exists(std::string_view dos_name) const;
 

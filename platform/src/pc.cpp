@@ -387,7 +387,14 @@ std::optional<DosFile> Pc::open_file(std::string_view dos_name, FileMode mode, T
   return impl_->directory.open(dos_name, mode, translation);
 }
 
-bool Pc::delete_file(std::string_view dos_name) { return impl_->directory.remove(dos_name); }
+bool Pc::delete_file(std::string_view dos_name) {
+  std::error_code stayed;
+  return delete_file(dos_name, stayed);
+}
+
+bool Pc::delete_file(std::string_view dos_name, std::error_code& stayed) {
+  return impl_->directory.remove(dos_name, stayed);
+}
 
 bool Pc::file_exists(std::string_view dos_name) const { return impl_->directory.exists(dos_name); }
 

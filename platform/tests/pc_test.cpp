@@ -357,7 +357,11 @@ TEST(Files, TheGamesFilesAreReadFromTheShareFolderAndNeverWrittenThere) {
   EXPECT_EQ(read_all("IN.DAT"), "written");
   EXPECT_TRUE(pc.delete_file("in.dat"));
   EXPECT_EQ(read_all("in.dat"), " 1 \r\n") << "the installed file shows again";
-  EXPECT_FALSE(pc.delete_file("in.dat")) << "an installed file is not deleted";
+  std::error_code stayed = std::make_error_code(std::errc::io_error);
+  EXPECT_FALSE(pc.delete_file("in.dat", stayed)) << "an installed file is not deleted";
+  EXPECT_FALSE(stayed) << "and none stays in the game folder: " << stayed.message();
+  EXPECT_FALSE(pc.delete_file("../in.dat", stayed));
+  EXPECT_EQ(stayed, std::errc::invalid_argument);
   EXPECT_EQ(folder_contents(share), installed);
 }
 

@@ -126,10 +126,9 @@ class Launcher {
   // two names and a number.
   std::optional<PlayerData> READ_OUT_DAT();
   // Deletes in.dat under every case of its name, so that the results read
-  // after an activity are its own.  Returns why when an in.dat that could
-  // be read is still there (a file the folder's owner protected), what the
-  // system said of its removal (empty when it said nothing); nullopt when
-  // none is left.
+  // after an activity are its own.  Returns why when an in.dat is still
+  // there (a file the folder's owner protected), as the system said it;
+  // nullopt when none is left.
   std::optional<std::string> REMOVE_IN_DAT();
   // Reads the two results from in.dat; nullopt when there are none: no
   // file, or one that does not hold two whole numbers from 0 to

@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "zub/platform/dos_file.h"
@@ -205,6 +206,9 @@ class Pc {
   std::optional<DosFile> open_file(std::string_view dos_name, FileMode mode,
                                    Translation translation);
   bool delete_file(std::string_view dos_name);
+  // The same; `stayed` is why a file of that name is still in the current
+  // directory (empty when none is left there).
+  bool delete_file(std::string_view dos_name, std::error_code& stayed);
   bool file_exists(std::string_view dos_name) const;
 
   // ---- DOS program start (EXEC) ----------------------------------------
