@@ -1,18 +1,13 @@
 #include "launch.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "folders.h"
-#include "interrupts.h"
+#include "zub/platform/child_process.h"
 #include "zub/platform/options.h"
-
-extern char** environ;
 
 namespace zub::frontend {
 namespace {
@@ -45,32 +40,10 @@ int exit_status(int wait_status) {
 
 int run_launcher(const fs::path& launcher, const fs::path& directory,
                  const std::map<std::string, std::string>& variables) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry(*e);
-    const std::string name(entry.substr(0, entry.find('=')));
-    if (name != "ZUB_SESSION" && !variables.contains(name)) env.emplace_back(entry);
-  }
-  for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string path = launcher.string();
-  std::vector<char*> argv{path.data(), nullptr};
-
-  platform::install_interrupt_handlers();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw SetupError("cannot start " + path + ": " + std::strerror(rc));
-  int status = 0;
-  const platform::PassInterruptsTo pass(pid);
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
+  const platform::ChildOutcome child = platform::run_child(launcher, directory, variables);
+  if (child.start_error != 0)
+    throw SetupError("cannot start " + launcher.string() + ": " + std::strerror(child.start_error));
+  return child.wait_status;
 }
 
 }  // namespace zub::frontend

@@ -20,23 +20,25 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kSessionVariable = "ZUB_SESSION";
 
-// This program's environment with the session's descriptor named.
-std::vector<std::string> child_environment(int session_fd) {
+// This program's environment with the changes made; its own session is
+// never passed on.
+std::vector<std::string> child_environment(const EnvironmentChanges& changes) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
-    if (entry.starts_with(kSessionVariable) && entry.size() > kSessionVariable.size() &&
-        entry[kSessionVariable.size()] == '=')
-      continue;
-    env.emplace_back(entry);
+    const std::string name(entry.substr(0, entry.find('=')));
+    if (name != kSessionVariable && !changes.contains(name)) env.emplace_back(entry);
   }
-  env.push_back(std::string(kSessionVariable) + "=" + std::to_string(session_fd));
+  for (const auto& [name, value] : changes) env.push_back(name + "=" + value);
   return env;
 }
 
-// Starts the child; its process id, or an error number.
-int spawn(const fs::path& program, const fs::path& directory, const std::vector<int>& inherited,
-          std::vector<std::string> env, pid_t& pid) {
+}  // namespace
+
+ChildOutcome run_child(const fs::path& program, const fs::path& directory, const EnvironmentChanges& changes,
+                       std::span<const int> inherited) {
+  install_interrupt_handlers();
+  std::vector<std::string> env = child_environment(changes);
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -49,12 +51,16 @@ int spawn(const fs::path& program, const fs::path& directory, const std::vector<
   // A descriptor put onto itself stays open across the start (its
   // close-on-exec flag is cleared in the child only).
   for (const int fd : inherited) posix_spawn_file_actions_adddup2(&actions, fd, fd);
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  pid_t pid = 0;
+  ChildOutcome outcome;
+  outcome.start_error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  return rc;
+  if (outcome.start_error != 0) return outcome;
+  const PassInterruptsTo pass(pid);
+  while (::waitpid(pid, &outcome.wait_status, 0) < 0 && errno == EINTR) {
+  }
+  return outcome;
 }
-
-}  // namespace
 
 ProgramResult start_program(const fs::path& program, const fs::path& directory, Session& session,
                             const std::string& program_name, std::string_view dos_name) {
@@ -68,15 +74,10 @@ ProgramResult start_program(const fs::path& program, const fs::path& directory, 
 
   std::vector<int> inherited{channel.get()};
   if (session.recording_fd >= 0) inherited.push_back(session.recording_fd);
-  pid_t pid = 0;
-  if (const int rc = spawn(program, directory, inherited, child_environment(channel.get()), pid); rc != 0)
-    return not_started(error_text(rc));
-  int status = 0;
-  {
-    const PassInterruptsTo pass(pid);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  const ChildOutcome child =
+      run_child(program, directory, {{std::string(kSessionVariable), std::to_string(channel.get())}}, inherited);
+  if (child.start_error != 0) return not_started(error_text(child.start_error));
+  const int status = child.wait_status;
   try {
     session = Session::read(channel.get());
   } catch (const std::exception& e) {

@@ -1,13 +1,15 @@
 // DOS program start (EXEC): a program file started as a child process,
 // without arguments, with this program's environment, in the current
 // directory, and waited for.  The child continues the session (session.h),
-// handed over before its start and taken back after its end.
+// handed over before its start and taken back after its end.  Both it and
+// zub start their programs with run_child (child_process.h).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include "session.h"
+#include "zub/platform/child_process.h"
 #include "zub/platform/pc.h"
 
 namespace zub::platform {
