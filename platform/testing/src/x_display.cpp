@@ -38,8 +38,13 @@ XDisplay& XDisplay::get() {
 XDisplay::XDisplay() {
   const auto xvfb = find_in_path("Xvfb");
   if (!xvfb) return;
-  xdotool_ = find_in_path("xdotool").value_or("xdotool");
-  import_ = find_in_path("import").value_or("import");
+  xdotool_ = find_in_path("xdotool").value_or("");
+  import_ = find_in_path("import").value_or("");
+  if (xdotool_.empty() || import_.empty()) {
+    problem_ = xdotool_.empty() ? "xdotool is missing (Debian package xdotool)"
+                                : "import is missing (Debian package imagemagick)";
+    return;
+  }
   int fds[2];
   if (::pipe(fds) != 0) {
     problem_ = "pipe failed";
@@ -80,20 +85,20 @@ std::string XDisplay::run(const std::vector<std::string>& argv, const fs::path& 
   return s.str();
 }
 
-std::vector<std::string> XDisplay::visible_windows(const fs::path& dir) const {
+std::vector<std::string> XDisplay::visible_windows(const fs::path& dir, const std::string& window_class) const {
   // By class: a title beyond ASCII ("Zub — Gapzo") is no name to xdotool,
   // which reads it in the C locale.
-  std::istringstream in(run({xdotool_, "search", "--onlyvisible", "--class", "."}, dir));
+  std::istringstream in(run({xdotool_, "search", "--onlyvisible", "--class", window_class}, dir));
   std::vector<std::string> ids;
   std::string id;
   while (in >> id) ids.push_back(id);
   return ids;
 }
 
-std::string XDisplay::wait_for_windows(std::size_t count, const fs::path& dir) const {
+std::string XDisplay::wait_for_windows(std::size_t count, const fs::path& dir, const std::string& window_class) const {
   const auto give_up = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < give_up) {
-    const auto ids = visible_windows(dir);
+    const auto ids = visible_windows(dir, window_class);
     if (ids.size() == count) return count == 0 ? std::string() : ids.back();
     std::this_thread::sleep_for(100ms);
   }

@@ -81,10 +81,7 @@ class WindowBackEnd : public ::testing::Test {
       if (x.problem().empty()) GTEST_SKIP() << "Xvfb is not installed";
       FAIL() << x.problem();
     }
-    xdotool = find_in_path("xdotool").value_or("");
-    import = find_in_path("import").value_or("");
-    ASSERT_FALSE(xdotool.empty()) << "xdotool is missing (Debian package xdotool)";
-    ASSERT_FALSE(import.empty()) << "import is missing (Debian package imagemagick)";
+    xdotool = x.xdotool();
     fs::create_symlink(ZUB_WINDOW_DEMO, dir.path() / "window_demo");
   }
 
@@ -110,23 +107,11 @@ class WindowBackEnd : public ::testing::Test {
   std::string tool(std::vector<std::string> argv) { return XDisplay::get().run(argv, dir.path()); }
 
   // The visible demo windows (ids).
-  std::vector<std::string> windows() {
-    std::istringstream in(tool({xdotool, "search", "--onlyvisible", "--class", "^zub$"}));
-    std::vector<std::string> ids;
-    std::string id;
-    while (in >> id) ids.push_back(id);
-    return ids;
-  }
+  std::vector<std::string> windows() { return XDisplay::get().visible_windows(dir.path(), "^zub$"); }
 
   // Waits until exactly `count` demo windows are visible; the last one.
   std::string wait_for_window(std::size_t count = 1) {
-    const auto give_up = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < give_up) {
-      const auto ids = windows();
-      if (ids.size() == count) return ids.back();
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    return XDisplay::get().wait_for_windows(count, dir.path(), "^zub$");
   }
 
   Rect geometry(const std::string& id) {
@@ -168,10 +153,7 @@ class WindowBackEnd : public ::testing::Test {
 
   // Gives the window the keyboard and presses the keys, one at a time.
   void press(const std::string& id, const std::vector<std::string>& keys) {
-    // Typed for real (XTEST) into the focused window: keys sent to a window
-    // directly are not always taken after a focus change.
-    tool({xdotool, "windowfocus", "--sync", id});
-    for (const auto& k : keys) tool({xdotool, "key", k});
+    XDisplay::get().press(id, keys, dir.path());
   }
 
   std::vector<std::string> key_log() {
@@ -194,7 +176,6 @@ class WindowBackEnd : public ::testing::Test {
 
   TempDir dir;
   std::string xdotool;
-  std::string import;
   std::unique_ptr<Process> demo;
 };
 

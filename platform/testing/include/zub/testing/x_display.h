@@ -31,22 +31,27 @@ std::optional<Image> read_ppm(const std::filesystem::path& path);
 
 // One Xvfb of 1280x1024 for the whole test program, started at the first
 // use.  Not available where Xvfb is not installed (problem() is then
-// empty) or did not start (problem() says why).
+// empty), or xdotool or import is missing or Xvfb did not start (problem()
+// says why).
 class XDisplay {
  public:
   static XDisplay& get();
   bool available() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
   const std::string& problem() const { return problem_; }
+  // The path of xdotool, for what the helpers below do not do.
+  const std::string& xdotool() const { return xdotool_; }
 
   // Runs a tool on this display to its end (at most 20 s), in `dir`; its
   // standard output.
   std::string run(const std::vector<std::string>& argv, const std::filesystem::path& dir) const;
-  // The ids of the visible windows of this display.
-  std::vector<std::string> visible_windows(const std::filesystem::path& dir) const;
-  // Waits until exactly `count` windows are visible (at most 15 s); the
+  // The ids of the visible windows of this display whose class matches the
+  // pattern (a regular expression; "^zub$" for Zub's windows only).
+  std::vector<std::string> visible_windows(const std::filesystem::path& dir, const std::string& window_class = ".") const;
+  // Waits until exactly `count` such windows are visible (at most 15 s); the
   // last of them, or empty.
-  std::string wait_for_windows(std::size_t count, const std::filesystem::path& dir) const;
+  std::string wait_for_windows(std::size_t count, const std::filesystem::path& dir,
+                               const std::string& window_class = ".") const;
   // The whole screen (empty where import failed).
   std::optional<Image> screenshot(const std::filesystem::path& dir) const;
   // Gives the window the keyboard and presses the keys (xdotool names),
