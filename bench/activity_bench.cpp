@@ -3,17 +3,16 @@
 // lasts for the child.  The child asks for three digits with carrying
 // (borrowing) and types 1 in every column, so most answers are wrong and
 // explained; Blokkit shows its blocks at every carry.
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "zub/blokkit/activity.h"
 #include "zub/gapz/activity.h"
+#include "zub/testing/temp_dir.h"
 
 namespace {
 
@@ -60,12 +59,14 @@ void measure(const fs::path& dir, const char* program, const char* name) {
 }  // namespace
 
 int main() {
-  std::string pattern = (fs::temp_directory_path() / "zub-activity-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  const fs::path dir = pattern;
-  std::ofstream(dir / "out.dat", std::ios::binary) << "Ann\r\nLee\r\n0\r\n";
-  measure<zub::blokkit::Activity>(dir, "add", "Blokkit");
-  measure<zub::gapz::Activity>(dir, "gapz", "Gapzo");
-  fs::remove_all(dir);
+  try {
+    const zub::test_support::TempDir game;
+    game.write("out.dat", "Ann\r\nLee\r\n0\r\n");
+    measure<zub::blokkit::Activity>(game.path(), "add", "Blokkit");
+    measure<zub::gapz::Activity>(game.path(), "gapz", "Gapzo");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "activity_bench: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

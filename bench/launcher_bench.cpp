@@ -6,14 +6,15 @@
 //      real clock (it then lasts as long as for the child, about 40 s).
 // The picture files are taken from the game directory.
 #include <sys/resource.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "zub/launcher/launcher.h"
+#include "zub/testing/temp_dir.h"
 
 namespace {
 
@@ -43,12 +44,9 @@ double visit(const fs::path& dir, zub::platform::ClockKind clock) {
   return static_cast<double>(pc.now_ns()) / 1e9;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string pattern = (fs::temp_directory_path() / "zub-launcher-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  const fs::path dir = pattern;
+void run(bool also_real_clock) {
+  const zub::test_support::TempDir game;
+  const fs::path& dir = game.path();
   for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR))
     if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), dir / entry.path().filename());
 
@@ -60,7 +58,7 @@ int main(int argc, char** argv) {
   std::printf("virtual clock: a whole visit (Quit first) takes %.1f ms of wall time; it lasts %.1f s for the child\n",
               wall * 1000 / kVisits, emulated);
 
-  if (argc > 1 && std::string(argv[1]) == "real") {
+  if (also_real_clock) {
     const double cpu0 = cpu_seconds();
     const auto real0 = Wall::now();
     visit(dir, zub::platform::ClockKind::real_clock);
@@ -68,6 +66,16 @@ int main(int argc, char** argv) {
     const double cpu = cpu_seconds() - cpu0;
     std::printf("real clock: the visit took %.1f s and %.3f s of CPU (%.2f %%)\n", real, cpu, 100 * cpu / real);
   }
-  fs::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    run(argc > 1 && std::string(argv[1]) == "real");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "launcher_bench: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -61,19 +61,19 @@ Bytes read_file(const fs::path& path) {
 // picture row as it stands: the PNG library (over libpng) reads each row
 // straight to its offset.
 
-constexpr int kWidth = 320;
-constexpr std::size_t kRowBytes = 80;
+constexpr int kBitsPerPixel = 2;
+constexpr int kWidth = zub::picture::kBytesPerRow * 8 / kBitsPerPixel;
 
 // Each picture row's place in a picture buffer, in screen order.
 std::vector<std::span<std::uint8_t>> row_places(std::span<std::uint8_t> picture) {
   std::vector<std::span<std::uint8_t>> places;
-  for (const std::uint32_t offset : kRows) places.push_back(picture.subspan(offset, kRowBytes));
+  for (const std::uint32_t offset : kRows) places.push_back(picture.subspan(offset, zub::picture::kBytesPerRow));
   return places;
 }
 
 // False when the file is not a readable 320x200 2-bit indexed PNG.
 bool png_decode(const Bytes& file, std::span<const std::span<std::uint8_t>> rows) {
-  return zub::png::decode_packed_rows(file, kWidth, 2, rows).empty();
+  return zub::png::decode_packed_rows(file, kWidth, kBitsPerPixel, rows).empty();
 }
 
 // ---- timing -------------------------------------------------------------------

@@ -2,8 +2,6 @@
 // makes the job (Ann Lee, Gapzo, 7 of 12) on a headless virtual PC, then
 // the job is interpreted, rendered to a PDF document, and rendered to PNG
 // pictures at two resolutions; each many times, the median reported.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,17 +10,26 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "zub/launcher/launcher.h"
 #include "zub/printer/printer.h"
+#include "zub/testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::uint8_t> certificate_job(const fs::path& dir) {
+// The certificate's job, made in a game folder of its own (removed
+// afterwards).
+std::vector<std::uint8_t> certificate_job() {
+  const zub::test_support::TempDir game;
+  const fs::path& dir = game.path();
+  for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR))
+    if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), dir / entry.path().filename());
   std::ofstream(dir / "in.dat") << " 7 \r\n 12 \r\n";
   zub::platform::Options options = zub::platform::Options::headless_virtual();
   options.directory = dir;
@@ -34,7 +41,12 @@ std::vector<std::uint8_t> certificate_job(const fs::path& dir) {
   launcher.allocate_picture_buffers();
   launcher.library().LOAD_FONT();
   launcher.set_names("Ann", "Lee");
-  launcher.PRINTOUT(1);
+  try {
+    launcher.PRINTOUT(1);
+  } catch (const zub::platform::ProgramExit& e) {
+    throw std::runtime_error("the launcher ended with status " + std::to_string(e.status) +
+                             " before the printout was made");
+  }
   std::ifstream in(dir / "zub-printer.prn", std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -51,17 +63,9 @@ double median_ms(int runs, const std::function<void()>& work) {
   return times[times.size() / 2];
 }
 
-}  // namespace
-
-int main() {
+void run() {
   using namespace zub::printer;
-  std::string pattern = (fs::temp_directory_path() / "zub-printer-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  const fs::path dir = pattern;
-  for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR))
-    if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), dir / entry.path().filename());
-  const std::vector<std::uint8_t> job = certificate_job(dir);
-  fs::remove_all(dir);
+  const std::vector<std::uint8_t> job = certificate_job();
   std::printf("certificate job: %zu bytes\n", job.size());
 
   std::size_t dots = 0;
@@ -89,5 +93,16 @@ int main() {
   }
   const double both = median_ms(10, [&] { render_job(job, {Paper::a4, 100, true, 150}); });
   std::printf("the whole job to PDF and PNG at 150 dpi: %.1f ms\n", both);
+}
+
+}  // namespace
+
+int main() {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "printer_bench: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

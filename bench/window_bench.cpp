@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -81,14 +80,14 @@ using zub::test_support::Process;
 using zub::test_support::TempDir;
 using zub::test_support::XDisplay;
 
-// Waits until the file holds `text` (false after `limit`); what it holds.
-std::optional<std::string> wait_for_text(const fs::path& file, const std::string& text, std::chrono::milliseconds limit) {
+// Waits until the file holds `text`; false when it does not after `limit`.
+bool wait_for_text(const fs::path& file, const std::string& text, std::chrono::milliseconds limit) {
   const auto give_up = Wall::now() + limit;
   for (;;) {
     std::ifstream in(file);
     const std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (seen.find(text) != std::string::npos) return seen;
-    if (Wall::now() >= give_up) return std::nullopt;
+    if (seen.find(text) != std::string::npos) return true;
+    if (Wall::now() >= give_up) return false;
     std::this_thread::sleep_for(10ms);
   }
 }

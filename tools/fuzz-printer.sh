@@ -21,5 +21,4 @@ corpus=corpus-printer
 artifacts=artifacts-printer
 set -- "$here"/fuzz/corpus/printer/*
 max_len=65536
-skip="gapz;launcher;report;assets;tools;bench;tests"
 . "$here/tools/fuzz-run.sh"

@@ -6,12 +6,14 @@
 #            crashing inputs
 #   "$@"     the files that start the corpus
 #   max_len  the longest input tried
-#   skip     the parts of the tree the fuzzing build leaves out (ZUB_SKIP)
 #   seconds, build, here   from the script's arguments
 # Builds the target with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs it for the time; a crashing input is left in the artifacts folder
-# and the run fails.  The exit status is 0 when the
-# time ran out without a finding.
+# and the run fails.  The exit status is 0 when the time ran out without a
+# finding.  The build leaves out the parts no fuzz target needs, the same for
+# every target, so that the scripts share a build folder without configuring
+# it again; it runs as many compiler jobs as the machine has cores, or
+# CMAKE_BUILD_PARALLEL_LEVEL of them when that is set.
 
 command -v clang++ >/dev/null 2>&1 || {
   echo "$name: clang++ is missing; install it with: apt-get install clang libclang-rt-dev" >&2
@@ -20,11 +22,11 @@ command -v clang++ >/dev/null 2>&1 || {
 mkdir -p "$build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUB_FUZZ=ON -DZUB_WINDOW=OFF \
-  -DZUB_SKIP="$skip" >"$build/configure.log" 2>&1 || {
+  -DZUB_SKIP="gapz;launcher;report;assets;tools;bench;tests" >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
   exit 2
 }
-cmake --build "$build" --target "$target"
+cmake --build "$build" --target "$target" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 mkdir -p "$build/$corpus" "$build/$artifacts"
 for seed in "$@"; do

@@ -22,5 +22,4 @@ corpus=corpus
 artifacts=artifacts
 set -- "$here"/fuzz/corpus/uncompress/* "$here"/picture/tests/cpr_regressions/fuzz-*
 max_len=70000
-skip="gapz;launcher;assets;tools;bench;tests"
 . "$here/tools/fuzz-run.sh"

@@ -15,9 +15,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
 
 from canvas import load_png  # noqa: E402
+from cgapng import PALETTE, chunks  # noqa: E402
 from draw_scenes import DEFAULT_OUT, DOOR_X, DOOR_Y  # noqa: E402
 
-PALETTE = bytes([0x00, 0x00, 0x00, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0x00, 0xAA, 0x55, 0x00])
+# The body of a PLTE chunk holding the four CGA palette-0 colours.
+PLTE = bytes(c for colour in PALETTE for c in colour)
 
 # The balloon's text area, relative to the balloon's top-left corner: the
 # pages put 8x8 text from x 12 ("Subtraction!") to 107 and y 16 to 65 on the
@@ -31,11 +33,10 @@ CERT_TEXT = [(80, 101, 247, 108), (132, 126, 187, 133), (136, 137, 159, 144), (1
 
 
 def palette_of(path):
+    """The body of the file's PLTE chunk (None without one)."""
     with open(path, 'rb') as f:
         data = f.read()
-    pos = data.find(b'PLTE')
-    n = int.from_bytes(data[pos - 4:pos], 'big')
-    return data[pos + 4:pos + 4 + n]
+    return next((body for kind, body in chunks(data) if kind == b'PLTE'), None)
 
 
 def main():
@@ -47,7 +48,7 @@ def main():
         pic = load_png(path)
         if (pic.w, pic.h) != (320, 200):
             errors.append('%s: size %dx%d, not 320x200' % (name, pic.w, pic.h))
-        if palette_of(path) != PALETTE:
+        if palette_of(path) != PLTE:
             errors.append('%s: palette is not the four CGA palette-0 colours' % name)
         if max(map(max, pic.px)) > 3:
             errors.append('%s: pixel index above 3' % name)

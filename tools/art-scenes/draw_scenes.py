@@ -21,7 +21,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pyart'))
 
-from canvas import BLACK, GREEN, RED, BROWN, Canvas  # noqa: E402
+from canvas import BLACK, GREEN, RED, BROWN, Canvas, printout_dots  # noqa: E402
+from cgapng import write_png  # noqa: E402
 from fontdata import GLYPHS  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1133,19 +1134,9 @@ def printed_preview(screen, path):
     """How the printer puts the screen on paper: each pixel's two bits are
     two dots (colour 3 both, 1 and 2 one), black on white, turned a
     quarter turn; drawn here unrotated, 2 dots across by 2 down a pixel."""
-    out = Canvas(640, 400)
-    for y in range(200):
-        for x in range(320):
-            v = screen.get(x, y)
-            hi, lo = (v >> 1) & 1, v & 1
-            for dy in range(2):
-                out.set(2 * x, 2 * y + dy, 3 if hi else 0)
-                out.set(2 * x + 1, 2 * y + dy, 3 if lo else 0)
     # paper white / ink black
     pal_paper = [(255, 255, 255), (0, 0, 0), (0, 0, 0), (0, 0, 0)]
-    from cgapng import write_png
-    rows = [[1 if v else 0 for v in row] for row in out.px]
-    write_png(path, rows, 8, pal_paper)
+    write_png(path, printout_dots(screen.px), 8, pal_paper)
 
 
 def main():

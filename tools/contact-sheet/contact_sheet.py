@@ -27,7 +27,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'pyart'))
-from canvas import enlarge  # noqa: E402
+from canvas import enlarge, printout_dots  # noqa: E402
 from cgapng import PALETTE as CGA, read_png, write_png  # noqa: E402
 
 # Extra colours of the sheet itself (never in a picture): outline and label.
@@ -579,19 +579,6 @@ def blokkit_frames(gapz_dir, blokkit_dir):
     yield 'blokkit_5_flat', 'Blokkit: the rods joined into a hundred flat at (14, 86); the carried 1 above the hundreds', s
 
 
-def printed(screen):
-    """The printout as dots on paper: each pixel two dots side by side (its
-    two colour bits), black on white, unrotated."""
-    out = []
-    for row in screen.px:
-        line = []
-        for v in row:
-            line.extend([1 if v & 2 else 0, 1 if v & 1 else 0])
-        out.append(line)
-        out.append(line[:])
-    return out
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument('--pictures', default=os.path.join(ROOT, 'assets', 'pictures'))
@@ -624,7 +611,7 @@ def main():
         entries.append((caption, path))
         if name == 'cert_3_print':
             path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
-            write_sheet(os.path.join(args.out, path), printed(screen), [(255, 255, 255), (0, 0, 0)])
+            write_sheet(os.path.join(args.out, path), printout_dots(screen.px), [(255, 255, 255), (0, 0, 0)])
             entries.append(('The print certificate as printer dots (two dots a pixel)', path))
     gapz_dir = os.path.join(ROOT, 'assets', 'gapz')
     blokkit_dir = os.path.join(ROOT, 'assets', 'blokkit')

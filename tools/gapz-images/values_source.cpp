@@ -7,6 +7,9 @@
 
 namespace zub::art {
 
+namespace {
+
+// The generated source text; the parts' value counts add up to the values.
 std::string render_values_source(const ValuesTarget& target, std::span<const ValuesPart> parts,
                                  std::span<const std::int16_t> values) {
     std::ostringstream out;
@@ -26,7 +29,7 @@ std::string render_values_source(const ValuesTarget& target, std::span<const Val
     for (const ValuesPart& part : parts) {
         out << "    // " << part.name << ": " << part.width << "x" << part.height << ", "
             << part.value_count << " values\n";
-        for (int i = 0; i < part.value_count && at < values.size(); ++i) {
+        for (int i = 0; i < part.value_count; ++i) {
             if (i % 10 == 0) {
                 out << "   ";
             }
@@ -45,6 +48,8 @@ std::string render_values_source(const ValuesTarget& target, std::span<const Val
     return out.str();
 }
 
+}  // namespace
+
 int finish_values_source(const ValuesTarget& target, std::span<const ValuesPart> parts,
                          const std::vector<std::int16_t>& values,
                          const std::vector<std::string>& errors, std::size_t expected,
@@ -60,6 +65,15 @@ int finish_values_source(const ValuesTarget& target, std::span<const ValuesPart>
     if (values.size() != expected) {
         std::cerr << target.program << ": made " << values.size() << " values, expected "
                   << expected << '\n';
+        return 1;
+    }
+    std::size_t counted = 0;
+    for (const ValuesPart& part : parts) {
+        counted += static_cast<std::size_t>(part.value_count);
+    }
+    if (counted != values.size()) {
+        std::cerr << target.program << ": the value counts of the " << target.what << " add up to "
+                  << counted << ", not to the " << values.size() << " values made\n";
         return 1;
     }
     const std::string text = render_values_source(target, parts, values);

@@ -33,12 +33,9 @@ struct ValuesPart {
     int value_count;
 };
 
-// The generated source text.
-std::string render_values_source(const ValuesTarget& target, std::span<const ValuesPart> parts,
-                                 std::span<const std::int16_t> values);
-
 // The end of a generator's run: reports the faults found in the sources (and
-// writes nothing), or checks the number of values and writes the source to
+// writes nothing), or checks the number of values (against `expected` and
+// against the parts' value counts) and writes the source to
 // `output` (through a temporary file; an unchanged file keeps its time stamp
 // so that nothing is recompiled).  Returns the exit status.
 int finish_values_source(const ValuesTarget& target, std::span<const ValuesPart> parts,

@@ -259,6 +259,20 @@ def enlarge(rows, scale=3):
     return out
 
 
+def printout_dots(rows):
+    """The printer's dots for rows of pixels, as the printout puts the
+    screen on paper (drawn unrotated): each pixel two dots side by side, its
+    high colour bit then its low one (1 a dot, 0 none), each row twice."""
+    out = []
+    for row in rows:
+        line = []
+        for v in row:
+            line.extend([(v >> 1) & 1, v & 1])
+        out.append(line)
+        out.append(line[:])
+    return out
+
+
 def load_png(path):
     """A canvas of an indexed PNG (bit depth 1, 2, 4 or 8)."""
     w, h, rows = read_png(path)
