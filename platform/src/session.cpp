@@ -138,7 +138,6 @@ Session::Settings Session::Settings::of(const Options& o) {
 void Session::Settings::apply_to(Options& o) const {
   o.video = video;
   o.clock = clock;
-  o.clock_explicit = true;  // the parent already chose it
   o.echo_console = echo_console;
   o.key_script = key_script;
   o.key_script_name = key_script_name;

@@ -63,8 +63,6 @@ std::optional<int> parse_volume(std::string_view text);
 struct Options {
   VideoBackEnd video = VideoBackEnd::headless;
   ClockKind clock = ClockKind::virtual_clock;
-  // True when ZUB_CLOCK chose the clock; otherwise it follows the back end.
-  bool clock_explicit = false;
   // Time of day at which the virtual clock starts, in seconds (ZUB_TIME).
   std::uint32_t start_seconds = 9 * 3600;
   // The key script (ZUB_KEYS): its text, when one is used.
