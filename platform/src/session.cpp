@@ -132,7 +132,7 @@ Session::Settings Session::Settings::of(const Options& o) {
                   o.audio_out ? std::optional(fs::absolute(*o.audio_out)) : std::nullopt,
                   printer,       o.paper,
                   o.share_dir.empty() ? fs::path() : fs::absolute(o.share_dir),
-                  o.mute,        o.volume};
+                  o.volume};
 }
 
 void Session::Settings::apply_to(Options& o) const {
@@ -146,7 +146,6 @@ void Session::Settings::apply_to(Options& o) const {
   o.printer = printer;
   o.paper = paper;
   o.share_dir = share_dir;
-  o.mute = mute;
   o.volume = volume;
 }
 
@@ -162,7 +161,6 @@ bool Session::write(int fd) const {
   w.put("printer", settings.printer.text());
   w.put("paper", printer::paper_name(settings.paper));
   if (!settings.share_dir.empty()) w.put("share_dir", settings.share_dir.string());
-  w.put("mute", settings.mute ? "yes" : "no");
   w.number("volume", settings.volume);
   w.number("origin_ns", time.origin_ns);
   w.number("now_ns", time.now_ns);
@@ -210,7 +208,6 @@ Session Session::read(int fd) {
   if (!paper) damaged("\"paper\" is neither a4 nor letter");
   s.settings.paper = *paper;
   if (const auto share = r.find("share_dir")) s.settings.share_dir = fs::path(*share);
-  s.settings.mute = r.choice("mute", "yes", "no");
   s.settings.volume = r.number<int>("volume");
   if (s.settings.volume < 0 || s.settings.volume > 100) damaged("\"volume\" is not from 0 to 100");
   s.time.origin_ns = r.number<std::int64_t>("origin_ns");
