@@ -123,15 +123,12 @@ std::vector<Key> parse_keys(std::string_view text) {
 }  // namespace
 
 Session::Settings Session::Settings::of(const Options& o) {
-  PrinterDestination printer = o.printer;
-  if (printer.kind == PrinterDestination::Kind::raw)
-    printer.file = fs::absolute(printer.file.is_absolute() ? printer.file : o.directory / printer.file);
   return Settings{o.video,       o.clock,     o.echo_console,
                   o.key_script,  o.key_script_name,
                   o.capture_dir ? std::optional(fs::absolute(*o.capture_dir)) : std::nullopt,
                   o.audio_out ? std::optional(fs::absolute(*o.audio_out)) : std::nullopt,
-                  printer,       o.paper,
-                  o.share_dir.empty() ? fs::path() : fs::absolute(o.share_dir),
+                  o.printer,     o.paper,
+                  o.share_dir,
                   o.volume};
 }
 
