@@ -20,12 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zub::test_support::Process;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zub::test_support::read_text;
 
 // Every path under `root` with its kind, size, mode and change times.
 std::map<std::string, std::string> listing(const fs::path& root) {
@@ -51,7 +46,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
 
   Process install({ZUB_CMAKE, "--install", ZUB_BUILD_DIR, "--prefix", prefix.string()}, {{"DESTDIR", ""}},
                   dir.path(), dir.path() / "install.txt");
-  ASSERT_EQ(install.wait(120s), 0) << read_file(dir.path() / "install.txt");
+  ASSERT_EQ(install.wait(120s), 0) << read_text(dir.path() / "install.txt");
   ASSERT_TRUE(fs::exists(prefix / "bin" / "zub"));
   const auto before = listing(prefix);
 
@@ -67,18 +62,18 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
     env[name] = "";
   Process zub({(prefix / "bin" / "zub").string(), "--headless", "--keys", "keys.txt"}, env, elsewhere,
               dir.path() / "visit.txt");
-  ASSERT_EQ(zub.wait(60s), 0) << read_file(dir.path() / "visit.txt");
+  ASSERT_EQ(zub.wait(60s), 0) << read_text(dir.path() / "visit.txt");
 
   const fs::path game = home / ".local" / "share" / "zub";
-  EXPECT_TRUE(read_file(game / "out.dat").ends_with("\r\n4\r\n")) << "Quit was chosen last";
-  const std::string records = read_file(game / "records.csv");
+  EXPECT_TRUE(read_text(game / "out.dat").ends_with("\r\n4\r\n")) << "Quit was chosen last";
+  const std::string records = read_text(game / "records.csv");
   EXPECT_TRUE(records.starts_with("date_time,first_name,last_name,activity,digits_right,digits_typed\n")) << records;
   EXPECT_NE(records.find(",Ann,Lee,Gapzo,"), std::string::npos) << records;
   std::vector<fs::path> certificates;
   for (const auto& entry : fs::directory_iterator(game / "certificates")) certificates.push_back(entry.path());
   ASSERT_EQ(certificates.size(), 1u);
   EXPECT_TRUE(certificates[0].filename().string().ends_with("-Ann-Lee.pdf")) << certificates[0];
-  EXPECT_TRUE(read_file(certificates[0]).starts_with("%PDF-"));
+  EXPECT_TRUE(read_text(certificates[0]).starts_with("%PDF-"));
   // The pictures were read where they are installed, not copied.
   for (const auto& entry : fs::directory_iterator(game)) EXPECT_NE(entry.path().extension(), ".cpr") << entry.path();
 

@@ -41,12 +41,7 @@ case "$FAKE_END" in
 esac
 )";
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zub::test_support::read_text;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -114,13 +109,13 @@ class Zub : public ::testing::Test {
   Outcome run(std::vector<std::string> args, Environment changes = {}, std::vector<std::string> as = {}) {
     Process zub = start(std::move(args), std::move(changes), std::move(as));
     Outcome r{zub.wait(30s), ""};
-    r.output = read_file(root_ / "output.txt");
+    r.output = read_text(root_ / "output.txt");
     return r;
   }
 
   // What the stand-in launcher saw: its folder, its path, then ZUB_* lines.
   std::vector<std::string> launcher_saw(const fs::path& folder) const {
-    return lines_of(read_file(folder / "launcher-saw.txt"));
+    return lines_of(read_text(folder / "launcher-saw.txt"));
   }
   std::vector<std::string> settings_seen(const fs::path& folder) const {
     auto lines = launcher_saw(folder);
@@ -220,7 +215,7 @@ TEST_F(Zub, TheGameFolderChosen) {
     fs::remove_all(c.folder);
     fs::remove(config());
   }
-  EXPECT_EQ(read_file(root_ / "cfg" / "zub" / "zub.conf"), "volume = 9\n");
+  EXPECT_EQ(read_text(root_ / "cfg" / "zub" / "zub.conf"), "volume = 9\n");
 }
 
 TEST_F(Zub, TheLauncherOfTheInstalledTreeAndItsPictures) {
@@ -267,7 +262,7 @@ TEST_F(Zub, SignalsArePassedToTheLauncher) {
     fs::remove(game() / "waiting");
     Process zub = start({}, {{"FAKE_END", "wait"}});
     for (int i = 0; i < 500 && !fs::exists(game() / "waiting"); ++i) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(fs::exists(game() / "waiting")) << read_file(root_ / "output.txt");
+    ASSERT_TRUE(fs::exists(game() / "waiting")) << read_text(root_ / "output.txt");
     zub.signal(sig);
     EXPECT_EQ(zub.wait(30s), status) << strsignal(sig);
   }

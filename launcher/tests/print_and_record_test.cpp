@@ -26,12 +26,7 @@ const std::string kUpToMenu = "Ann<Enter>Lee<Enter>x";
 const std::string kGapzoPrinted = "<Down><Enter>x" "yy" "x" "x";
 const std::string kQuit = "<Up><Enter>";
 
-std::set<std::string> files_in(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
-  return names;
-}
+using test_support::files_in;
 
 // The 80x25 text screen as one run of characters, row after row (a line
 // longer than a row goes on in the next), trailing blanks dropped.

@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "zub/testing/process.h"
@@ -31,11 +29,9 @@ TEST(Programs, HelpAndVersionAreAnsweredWithoutStartingAVisit) {
                                      output);
       ASSERT_TRUE(run.started());
       EXPECT_EQ(run.wait(20s), 0);
-      std::ifstream in(output);
-      std::stringstream text;
-      text << in.rdbuf();
-      EXPECT_EQ(text.str().rfind(program + " (Zub ", 0), 0u) << text.str();
-      EXPECT_NE(text.str().find("run zub"), std::string::npos) << text.str();
+      const std::string text = zub::test_support::read_text(output);
+      EXPECT_EQ(text.rfind(program + " (Zub ", 0), 0u) << text;
+      EXPECT_NE(text.find("run zub"), std::string::npos) << text;
       EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
     }
   }

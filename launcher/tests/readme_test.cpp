@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -22,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zub::test_support::read_text;
 
 // The indented block of commands after the line that starts `lead`.
 std::string example_after(const std::string& readme, const std::string& lead) {
@@ -55,7 +49,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 }
 
 TEST(Readme, TheExampleVisitReachesTheGoodbye) {
-  std::string commands = example_after(read_file(ZUB_README), "For example, a whole visit without a window");
+  std::string commands = example_after(read_text(ZUB_README), "For example, a whole visit without a window");
   ASSERT_NE(commands.find("zub "), std::string::npos) << "no example visit found in " << ZUB_README;
 
   // The README's /tmp a folder of this test's own, zub the one of the build
@@ -74,11 +68,11 @@ TEST(Readme, TheExampleVisitReachesTheGoodbye) {
        {"ZUB_SHARE_DIR", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
       dir.path(), dir.path() / "output.txt");
   ASSERT_TRUE(shell.started());
-  EXPECT_EQ(shell.wait(60s), 0) << commands << "\n" << read_file(dir.path() / "output.txt");
+  EXPECT_EQ(shell.wait(60s), 0) << commands << "\n" << read_text(dir.path() / "output.txt");
   const fs::path game = home / ".local" / "share" / "zub";
-  const std::string out_dat = read_file(game / "out.dat");
+  const std::string out_dat = read_text(game / "out.dat");
   EXPECT_TRUE(out_dat.ends_with("\r\n4\r\n")) << "Quit was chosen: " << out_dat;
-  EXPECT_FALSE(read_file(game / "in.dat").empty()) << "the activity of the example left its results";
+  EXPECT_FALSE(read_text(game / "in.dat").empty()) << "the activity of the example left its results";
   EXPECT_TRUE(fs::exists(dir.path() / "shots" / "0001-launcher.png")) << "the screens were captured";
 }
 

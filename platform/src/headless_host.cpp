@@ -1,7 +1,7 @@
 // The headless back end: no window, no keyboard, no sound device.  Keys come
 // from the key script; the screen and the speaker can be recorded by the Pc
 // itself (captures, WAV).
-#include <string>
+#include <memory>
 #include <thread>
 
 #include "zub/platform/host.h"
@@ -21,9 +21,5 @@ class HeadlessHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> make_headless_host() { return std::make_unique<HeadlessHost>(); }
-
-std::string window_title(std::string_view activity) {
-  return activity.empty() ? std::string("Zub") : "Zub \u2014 " + std::string(activity);
-}
 
 }  // namespace zub::platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "zub/platform/utf8.h"
+
 namespace zub::platform {
 namespace {
 
@@ -96,34 +98,6 @@ constexpr std::array<std::string_view, 0x180 - 0xC0> kPlainLetters{{
     "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",  // U+0170
 }};
 
-// The next code point of UTF-8 text; nullopt for a broken sequence (one
-// byte is then passed over).
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char first = byte(i++);
-  if (first < 0x80) return first;
-  int more = 0;
-  char32_t cp = 0;
-  if ((first & 0xE0) == 0xC0) {
-    more = 1;
-    cp = first & 0x1F;
-  } else if ((first & 0xF0) == 0xE0) {
-    more = 2;
-    cp = first & 0x0F;
-  } else if ((first & 0xF8) == 0xF0) {
-    more = 3;
-    cp = first & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (i + static_cast<std::size_t>(more) > text.size()) return std::nullopt;
-  for (int k = 0; k < more; ++k) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (byte(i++) & 0x3F);
-  }
-  return cp;
-}
-
 }  // namespace
 
 std::optional<Key> key_for_char(char c) {
@@ -140,15 +114,21 @@ std::string typeable_text(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::optional<char32_t> cp = next_code_point(utf8, i);
-    if (!cp) {
+    const std::optional<CodePoint> decoded = decode_utf8(utf8, i);
+    if (!decoded) {
+      // A broken sequence: its first byte is passed over.
       out += '?';
-    } else if (*cp < 0x20 || *cp == 0x7F) {
+      ++i;
       continue;
-    } else if (*cp < 0x7F) {
-      out += static_cast<char>(*cp);
-    } else if (*cp >= kFirstLatinLetter && *cp - kFirstLatinLetter < kPlainLetters.size()) {
-      out += kPlainLetters[*cp - kFirstLatinLetter];
+    }
+    i += decoded->length;
+    const char32_t cp = decoded->value;
+    if (cp < 0x20 || cp == 0x7F) {
+      continue;
+    } else if (cp < 0x7F) {
+      out += static_cast<char>(cp);
+    } else if (cp >= kFirstLatinLetter && cp - kFirstLatinLetter < kPlainLetters.size()) {
+      out += kPlainLetters[cp - kFirstLatinLetter];
     } else {
       out += '?';
     }

@@ -122,7 +122,6 @@ Options options_from_environment() {
     if (*c == "virtual") o.clock = ClockKind::virtual_clock;
     else if (*c == "real") o.clock = ClockKind::real_clock;
     else throw std::runtime_error("ZUB_CLOCK must be \"real\" or \"virtual\", not \"" + *c + "\"");
-    o.clock_explicit = true;
   }
 
   if (auto t = env("ZUB_TIME")) o.start_seconds = parse_time_of_day(*t);

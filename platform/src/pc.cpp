@@ -54,12 +54,13 @@ std::optional<Session> inherited_session(Options& options) {
   return session;
 }
 
-// The printer device's destination: a raw file named without a folder is
-// in the DOS current directory.
-PrinterDestination printer_destination(const Options& options) {
-  PrinterDestination d = options.printer;
-  if (d.kind == PrinterDestination::Kind::raw && d.file.is_relative()) d.file = options.directory / d.file;
-  return d;
+// The options as the Pc keeps them.  A raw printer file named without a
+// folder is in the DOS current directory; it is made whole here, once, so
+// that a program started in another folder writes to the same file.
+Options whole_printer_file(Options options) {
+  PrinterDestination& d = options.printer;
+  if (d.kind == PrinterDestination::Kind::raw) d.file = std::filesystem::absolute(options.directory / d.file);
+  return options;
 }
 
 // Which display was asked for, for the message that none answers.
@@ -92,7 +93,7 @@ std::unique_ptr<Host> make_host(const Options& options, const std::string& hando
 
 struct Pc::Impl {
   Impl(Options o, std::string name, std::unique_ptr<Host> given_host)
-      : options(std::move(o)),
+      : options(whole_printer_file(std::move(o))),
         program_name(std::move(name)),
         inherited(inherited_session(options)),
         host(given_host ? std::move(given_host)
@@ -103,7 +104,7 @@ struct Pc::Impl {
         recorder(program_name, options.capture_dir),
         speaker(*host, recorder),
         directory(options.directory, options.share_dir, options.program_dir),
-        printer([this](std::string_view line) { say(*messages, program_name, line); }, printer_destination(options),
+        printer([this](std::string_view line) { say(*messages, program_name, line); }, options.printer,
                 options.paper, options.directory) {
     if (inherited) {
       clock.continue_from(inherited->time);

@@ -51,8 +51,6 @@ class Printer {
   Printer(Say say, PrinterDestination destination, printer::Paper paper, std::filesystem::path data_folder,
           Clock now = std::chrono::system_clock::now);
 
-  const PrinterDestination& destination() const { return destination_; }
-
   // Takes bytes of the job; false (said on standard error, once) when the
   // job grew past kMaxJobBytes: it will not be printed.
   bool write(std::span<const std::uint8_t> bytes);

@@ -123,22 +123,18 @@ std::vector<Key> parse_keys(std::string_view text) {
 }  // namespace
 
 Session::Settings Session::Settings::of(const Options& o) {
-  PrinterDestination printer = o.printer;
-  if (printer.kind == PrinterDestination::Kind::raw)
-    printer.file = fs::absolute(printer.file.is_absolute() ? printer.file : o.directory / printer.file);
   return Settings{o.video,       o.clock,     o.echo_console,
                   o.key_script,  o.key_script_name,
                   o.capture_dir ? std::optional(fs::absolute(*o.capture_dir)) : std::nullopt,
                   o.audio_out ? std::optional(fs::absolute(*o.audio_out)) : std::nullopt,
-                  printer,       o.paper,
-                  o.share_dir.empty() ? fs::path() : fs::absolute(o.share_dir),
-                  o.mute,        o.volume};
+                  o.printer,     o.paper,
+                  o.share_dir,
+                  o.volume};
 }
 
 void Session::Settings::apply_to(Options& o) const {
   o.video = video;
   o.clock = clock;
-  o.clock_explicit = true;  // the parent already chose it
   o.echo_console = echo_console;
   o.key_script = key_script;
   o.key_script_name = key_script_name;
@@ -147,7 +143,6 @@ void Session::Settings::apply_to(Options& o) const {
   o.printer = printer;
   o.paper = paper;
   o.share_dir = share_dir;
-  o.mute = mute;
   o.volume = volume;
 }
 
@@ -163,7 +158,6 @@ bool Session::write(int fd) const {
   w.put("printer", settings.printer.text());
   w.put("paper", printer::paper_name(settings.paper));
   if (!settings.share_dir.empty()) w.put("share_dir", settings.share_dir.string());
-  w.put("mute", settings.mute ? "yes" : "no");
   w.number("volume", settings.volume);
   w.number("origin_ns", time.origin_ns);
   w.number("now_ns", time.now_ns);
@@ -211,7 +205,6 @@ Session Session::read(int fd) {
   if (!paper) damaged("\"paper\" is neither a4 nor letter");
   s.settings.paper = *paper;
   if (const auto share = r.find("share_dir")) s.settings.share_dir = fs::path(*share);
-  s.settings.mute = r.choice("mute", "yes", "no");
   s.settings.volume = r.number<int>("volume");
   if (s.settings.volume < 0 || s.settings.volume > 100) damaged("\"volume\" is not from 0 to 100");
   s.time.origin_ns = r.number<std::int64_t>("origin_ns");

@@ -39,7 +39,8 @@ struct Session {
     PrinterDestination printer;  // a raw file with its whole path
     printer::Paper paper = printer::Paper::a4;
     std::filesystem::path share_dir;  // the read-only folder, whole path (empty: none)
-    bool mute = false;
+    // The sound switched off travels in the window's part (`window`): F8
+    // changes it while the program runs.
     int volume = 100;
 
     static Settings of(const Options& options);

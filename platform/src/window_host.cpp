@@ -42,6 +42,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zub/platform/host.h"
@@ -73,6 +74,11 @@ constexpr std::uint64_t kAudioMaxQueueNs = 500'000'000;
 constexpr auto kAudioSlice = std::chrono::milliseconds(10);
 // How long the title says that the sound went off or on.
 constexpr auto kSoundNoticeTime = std::chrono::seconds(2);
+
+// The window title for what runs: "Zub", or "Zub — <activity>".
+std::string window_title(std::string_view activity) {
+  return activity.empty() ? std::string("Zub") : "Zub \u2014 " + std::string(activity);
+}
 
 // ---- RAII for the SDL objects -------------------------------------------
 
@@ -171,8 +177,8 @@ std::optional<Handover> parse_handover(const std::string& text) {
   }
   if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
   const auto in_range = [](long n, long lo, long hi) { return n >= lo && n <= hi; };
-  if (!in_range(v[0], -32768, 32767) || !in_range(v[1], -32768, 32767) || !in_range(v[2], 64, 16384) ||
-      !in_range(v[3], 48, 16384) || !in_range(v[4], 0, 1) || !in_range(v[5], 0, 1) || !in_range(v[6], 0, 1)) {
+  if (!in_range(v[0], -32768, 32767) || !in_range(v[1], -32768, 32767) || !in_range(v[2], 64, kMaxWindowSide) ||
+      !in_range(v[3], 48, kMaxWindowSide) || !in_range(v[4], 0, 1) || !in_range(v[5], 0, 1) || !in_range(v[6], 0, 1)) {
     return std::nullopt;
   }
   return Handover{Geometry{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),

@@ -273,6 +273,7 @@ TEST(Keys, TypedTextKeepsEveryLetterAsTheNearestOneAKeyTypes) {
       {"\u00D7\u00F7\u00A9", "???"},
       {"\u0391\u03B1 \u4E2D \U0001F600", "?? ? ?"},
       {"a\xFF" "b\xC3", "a?b?"},  // broken UTF-8
+      {"\xC1\xA1\xED\xA0\x80", "?????"},  // an overlong "a" and a surrogate are no letters
       {"a\tb\x7F", "ab"},         // control characters come as keys of their own
   };
   for (const Case& c : cases) EXPECT_EQ(zub::platform::typeable_text(c.typed), c.keys) << c.keys;

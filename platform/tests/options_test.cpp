@@ -41,7 +41,6 @@ TEST_F(Environment, HeadlessWithoutADisplayAndThenTheVirtualClock) {
   const Options h = options_from_environment();
   EXPECT_EQ(h.video, VideoBackEnd::headless);
   EXPECT_EQ(h.clock, ClockKind::real_clock);
-  EXPECT_TRUE(h.clock_explicit);
 }
 
 TEST_F(Environment, SettingsAreTakenAsGiven) {

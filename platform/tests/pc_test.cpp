@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 namespace zub::platform {
 namespace {
 
+using zub::test_support::files_in;
+using zub::test_support::mode_of;
 using zub::test_support::TempDir;
 
 namespace fs = std::filesystem;
@@ -314,10 +317,7 @@ TEST(Files, NamesMatchWithoutRegardToCaseAndNewFilesAreLowerCase) {
 // Everything in a folder: names and contents.
 std::map<std::string, std::string> folder_contents(const TempDir& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    files[name] = dir.read(name);
-  }
+  for (const std::string& name : files_in(dir.path())) files[name] = dir.read(name);
   return files;
 }
 
@@ -381,10 +381,9 @@ TEST(Files, AFileWrittenIsTheOnlyOneOfItsNameAndDeletingTakesEveryCase) {
     EXPECT_TRUE(dir.exists("in.dat") && dir.exists("In.Dat")) << "the old ones stay until the new one is closed";
     EXPECT_TRUE(f->close());
   }
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  const std::set<std::string> names = files_in(dir.path());
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(dir.read(names[0]), " 1 \r\n 2 \r\n");
+  EXPECT_EQ(dir.read(*names.begin()), " 1 \r\n 2 \r\n");
   for (const char* name : {"in.dat", "IN.DAT", "In.Dat"}) {
     auto r = pc.open_file(name, FileMode::read, Translation::binary);
     ASSERT_TRUE(r) << name;
@@ -407,11 +406,6 @@ TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
   Options o = Options::headless_virtual();
   o.directory = dir.path();
   Pc pc(o, "test");
-  const auto mode_of = [&](const char* name) {
-    struct stat st {};
-    EXPECT_EQ(::stat((dir.path() / name).c_str(), &st), 0) << name;
-    return st.st_mode & 07777;
-  };
   const auto write = [&](const char* name) {
     auto f = pc.open_file(name, FileMode::write, Translation::text);
     ASSERT_TRUE(f);
@@ -421,14 +415,14 @@ TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     const mode_t old = ::umask(mask);
     write("new.dat");
-    EXPECT_EQ(mode_of("new.dat"), 0666 & ~mask) << "umask " << mask;
+    EXPECT_EQ(mode_of(dir.path() / "new.dat"), 0666 & ~mask) << "umask " << mask;
     fs::remove(dir.path() / "new.dat");
     ::umask(old);
   }
   dir.write("kept.dat", "old\r\n");
   fs::permissions(dir.path() / "kept.dat", static_cast<fs::perms>(0640));
   write("KEPT.DAT");
-  EXPECT_EQ(mode_of("kept.dat"), 0640u);
+  EXPECT_EQ(mode_of(dir.path() / "kept.dat"), 0640u);
   EXPECT_EQ(dir.read("kept.dat"), "x\r\n");
 }
 
@@ -667,10 +661,8 @@ TEST(Capture, APictureEachTimeTheProgramWaitsForAKeyOnAChangedScreen) {
   pc.display()[0] = 0xFF;
   pc.read_key();
   EXPECT_THROW(pc.exit(0), ProgramExit);
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path() / "cap")) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"0001-demo.png", "0002-demo.png", "0003-demo.png"}));
+  EXPECT_EQ(files_in(dir.path() / "cap"),
+            (std::set<std::string>{"0001-demo.png", "0002-demo.png", "0003-demo.png"}));
   const std::string png = dir.read("cap/0002-demo.png");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -689,9 +681,7 @@ TEST(Capture, ALinkWhereACaptureGoesIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(dir.read("victim"), "keep me");
   EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "cap" / "0001-demo.png"));
   EXPECT_EQ(dir.read("cap/0001-demo.png").substr(1, 3), "PNG");
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path() / "cap")) names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"0001-demo.png"}) << "no temporary file is left";
+  EXPECT_EQ(files_in(dir.path() / "cap"), std::set<std::string>{"0001-demo.png"}) << "no temporary file is left";
 }
 
 TEST(Capture, AFailedCaptureIsSaidOnceAndTheCapturesStop) {

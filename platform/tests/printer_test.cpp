@@ -22,6 +22,8 @@
 namespace zub::platform {
 namespace {
 
+using test_support::files_in;
+using test_support::mode_of;
 using test_support::TempDir;
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -59,23 +61,10 @@ PrintOutcome print(Printer& printer, const Bytes& job, const PrintJob& descripti
   return printer.end_job(description);
 }
 
-std::set<std::string> files_in(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 mode_t ordinary_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-mode_t mode_of(const fs::path& file) {
-  struct stat st {};
-  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
-  return st.st_mode & 07777;
 }
 
 // The width and height of each page of a PDF document, in points.

@@ -29,12 +29,6 @@ using namespace std::chrono_literals;
 
 namespace fs = std::filesystem;
 
-std::set<std::string> files_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -24,7 +24,6 @@ Session full_session() {
   s.settings.printer = PrinterDestination::raw("/home/x/zub printer.prn");
   s.settings.paper = printer::Paper::letter;
   s.settings.share_dir = "/usr/share/zub";
-  s.settings.mute = true;
   s.settings.volume = 35;
   s.time = {-123456789, 987654321, 1573040};
   s.script_position = 7;
@@ -61,7 +60,6 @@ TEST(Session, EverythingComesBackAsItWasWritten) {
   EXPECT_EQ(r.settings.printer, s.settings.printer);
   EXPECT_EQ(r.settings.paper, s.settings.paper);
   EXPECT_EQ(r.settings.share_dir, s.settings.share_dir);
-  EXPECT_EQ(r.settings.mute, s.settings.mute);
   EXPECT_EQ(r.settings.volume, s.settings.volume);
   EXPECT_EQ(r.time.origin_ns, s.time.origin_ns);
   EXPECT_EQ(r.time.now_ns, s.time.now_ns);

@@ -93,17 +93,17 @@ bool encode_rows(const Image& image, Rows& rows, const std::vector<png_color>& c
   return true;
 }
 
-struct Decoded {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  bool indexed = false;
-  std::vector<std::uint32_t> palette;
-  std::vector<std::uint8_t> palette_alpha;
-  std::size_t row_bytes = 0;
-};
-
-bool decode_rows(Input& input, Decoded& d, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows,
-                 Failure& failure) {
+// Reads PNG bytes with libpng: checks that they start as a PNG file, sets
+// up a reader, reads the header and hands it to `body(png, info)`, which
+// reads on.  False when the bytes are no PNG or libpng failed (longjmp'ing
+// out of `body`, which holds no C++ object for it to skip); `failure` says
+// why.
+template <typename Body>
+bool read_png(Input& input, Failure& failure, Body&& body) {
+  if (input.size < 8 || png_sig_cmp(input.data, 0, 8) != 0) {
+    std::snprintf(failure.text, sizeof failure.text, "it does not start as one");
+    return false;
+  }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -116,38 +116,54 @@ bool decode_rows(Input& input, Decoded& d, std::vector<png_byte>& pixels, std::v
   // before anything is allocated.
   png_set_user_limits(png, 16384, 16384);
   png_read_info(png, info);
-  d.width = png_get_image_width(png, info);
-  d.height = png_get_image_height(png, info);
-  const int colour_type = png_get_color_type(png, info);
-  d.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
-  if (d.indexed) {
-    png_colorp entries = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &entries, &count);
-    for (int i = 0; i < count; ++i)
-      d.palette.push_back(static_cast<std::uint32_t>(entries[i].red) << 16 |
-                          static_cast<std::uint32_t>(entries[i].green) << 8 | entries[i].blue);
-    png_bytep alpha = nullptr;
-    int alpha_count = 0;
-    if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) != 0 && alpha != nullptr)
-      d.palette_alpha.assign(alpha, alpha + std::max(0, std::min(alpha_count, count)));
-    png_set_packing(png);
-  } else {
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  d.row_bytes = png_get_rowbytes(png, info);
-  pixels.assign(d.row_bytes * d.height, 0);
-  rows.assign(d.height, nullptr);
-  for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = pixels.data() + d.row_bytes * y;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
+  body(png, info);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
+}
+
+struct Decoded {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool indexed = false;
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> palette_alpha;
+  std::size_t row_bytes = 0;
+};
+
+bool decode_rows(Input& input, Decoded& d, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows,
+                 Failure& failure) {
+  return read_png(input, failure, [&](png_structp png, png_infop info) {
+    d.width = png_get_image_width(png, info);
+    d.height = png_get_image_height(png, info);
+    const int colour_type = png_get_color_type(png, info);
+    d.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+    if (d.indexed) {
+      png_colorp entries = nullptr;
+      int count = 0;
+      png_get_PLTE(png, info, &entries, &count);
+      for (int i = 0; i < count; ++i)
+        d.palette.push_back(static_cast<std::uint32_t>(entries[i].red) << 16 |
+                            static_cast<std::uint32_t>(entries[i].green) << 8 | entries[i].blue);
+      png_bytep alpha = nullptr;
+      int alpha_count = 0;
+      if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) != 0 && alpha != nullptr)
+        d.palette_alpha.assign(alpha, alpha + std::max(0, std::min(alpha_count, count)));
+      png_set_packing(png);
+    } else {
+      png_set_expand(png);
+      png_set_strip_16(png);
+      png_set_strip_alpha(png);
+      if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    d.row_bytes = png_get_rowbytes(png, info);
+    pixels.assign(d.row_bytes * d.height, 0);
+    rows.assign(d.height, nullptr);
+    for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = pixels.data() + d.row_bytes * y;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+  });
 }
 
 // The layout decode_packed_rows wants.
@@ -160,43 +176,35 @@ struct PackedLayout {
 enum class Packed { read, unreadable, other_layout };
 
 Packed decode_packed(Input& input, const PackedLayout& want, Failure& failure) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
-  if (png == nullptr) return Packed::unreadable;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, info == nullptr ? nullptr : &info, nullptr);
-    return Packed::unreadable;
-  }
-  png_set_read_fn(png, &input, read_bytes);
-  png_set_user_limits(png, 16384, 16384);
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  const int bits = png_get_bit_depth(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-    std::snprintf(failure.text, sizeof failure.text, "it is no non-interlaced palette picture");
-  } else if (width != want.width || height != want.rows.size() || bits != want.bits) {
-    std::snprintf(failure.text, sizeof failure.text, "it is %ux%u with %d bits a pixel, not %ux%zu with %d",
-                  static_cast<unsigned>(width), static_cast<unsigned>(height), bits,
-                  static_cast<unsigned>(want.width), want.rows.size(), want.bits);
-  } else {
+  Packed result = Packed::other_layout;
+  const bool read = read_png(input, failure, [&](png_structp png, png_infop info) {
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int bits = png_get_bit_depth(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+      std::snprintf(failure.text, sizeof failure.text, "it is no non-interlaced palette picture");
+      return;
+    }
+    if (width != want.width || height != want.rows.size() || bits != want.bits) {
+      std::snprintf(failure.text, sizeof failure.text, "it is %ux%u with %d bits a pixel, not %ux%zu with %d",
+                    static_cast<unsigned>(width), static_cast<unsigned>(height), bits,
+                    static_cast<unsigned>(want.width), want.rows.size(), want.bits);
+      return;
+    }
     const std::size_t row_bytes = png_get_rowbytes(png, info);
     for (const std::span<std::uint8_t> row : want.rows) {
       if (row.size() < row_bytes) {
         std::snprintf(failure.text, sizeof failure.text, "a row of %zu bytes does not fit in %zu", row_bytes,
                       row.size());
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Packed::other_layout;
+        return;
       }
     }
     for (const std::span<std::uint8_t> row : want.rows) png_read_row(png, row.data(), nullptr);
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Packed::read;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return Packed::other_layout;
+    result = Packed::read;
+  });
+  return read ? result : Packed::unreadable;
 }
 
 }  // namespace
@@ -238,7 +246,6 @@ std::string encode(const Image& image, std::vector<std::uint8_t>& out) {
 }
 
 std::string decode(std::span<const std::uint8_t> bytes, Image& image) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a readable PNG file (it does not start as one)";
   Input input{bytes.data(), bytes.size(), 0};
   Decoded d;
   std::vector<png_byte> pixels;
@@ -263,7 +270,6 @@ std::string decode(std::span<const std::uint8_t> bytes, Image& image) {
 
 std::string decode_packed_rows(std::span<const std::uint8_t> bytes, int width, int bits,
                                std::span<const std::span<std::uint8_t>> rows) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a readable PNG file (it does not start as one)";
   if (width <= 0 || rows.empty()) return "an empty picture has no PNG form";
   Input input{bytes.data(), bytes.size(), 0};
   Failure failure;

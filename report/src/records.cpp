@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "zub/platform/utf8.h"
+
 namespace zub::report {
 
 namespace {
@@ -44,31 +46,8 @@ void append_utf8(std::string& out, char32_t c) {
 
 // The length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
 std::size_t utf8_length(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  if (b < 0x80) return 1;
-  std::size_t n;
-  char32_t c;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-    c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    c = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    c = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return n;
+  const std::optional<platform::CodePoint> decoded = platform::decode_utf8(s, i);
+  return decoded ? decoded->length : 0;
 }
 
 // The text as UTF-8; bytes that are not UTF-8 are taken as Latin-1, which

@@ -79,7 +79,4 @@ struct WindowSettings {
 std::unique_ptr<Host> make_headless_host();
 std::unique_ptr<Host> make_window_host(const WindowSettings& settings, const std::string& handover);
 
-// The window title for what runs: "Zub", or "Zub — <activity>".
-std::string window_title(std::string_view activity);
-
 }  // namespace zub::platform

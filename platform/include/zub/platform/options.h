@@ -63,8 +63,6 @@ std::optional<int> parse_volume(std::string_view text);
 struct Options {
   VideoBackEnd video = VideoBackEnd::headless;
   ClockKind clock = ClockKind::virtual_clock;
-  // True when ZUB_CLOCK chose the clock; otherwise it follows the back end.
-  bool clock_explicit = false;
   // Time of day at which the virtual clock starts, in seconds (ZUB_TIME).
   std::uint32_t start_seconds = 9 * 3600;
   // The key script (ZUB_KEYS): its text, when one is used.
@@ -83,8 +81,9 @@ struct Options {
   // The DOS current directory: where files and programs are looked for,
   // and where files are written.
   std::filesystem::path directory = ".";
-  // The read-only folder of the game's installed files (ZUB_SHARE_DIR): a
-  // file not in the current directory is read from here.  Empty: none.
+  // The read-only folder of the game's installed files (ZUB_SHARE_DIR), a
+  // whole path (programs it starts run in other folders): a file not in
+  // the current directory is read from here.  Empty: none.
   std::filesystem::path share_dir;
   // The folder of the running program's executable, where the programs it
   // starts are looked for first.  Empty: only the current directory.
