@@ -34,7 +34,7 @@ double lesson(const fs::path& dir, const char* program) {
   options.directory = dir;
   options.key_script = lesson_keys();
   zub::platform::Pc pc(options, program);
-  zub::gapz::Services services(pc);
+  zub::runtime::Services services(pc);
   A activity(services);
   try {
     activity.START_ACTIVITY();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "zub/launcher/launcher.h"
-#include "zub/printer/printer.h"
+#include "zub/printer/dot_matrix_printer.h"
 #include "zub/testing/temp_dir.h"
 
 namespace {

@@ -27,7 +27,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 game=$build/game
-page_check=$build/platform/printer/tests/printer_page_check
+page_check=$build/printer/tests/printer_page_check
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 queue=ZubTestPDF
 

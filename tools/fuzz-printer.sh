@@ -16,7 +16,7 @@ build=${2:-$here/build-fuzz}
 
 name=fuzz-printer
 target=printer_fuzz
-binary=platform/printer/printer_fuzz
+binary=printer/printer_fuzz
 corpus=corpus-printer
 artifacts=artifacts-printer
 set -- "$here"/fuzz/corpus/printer/*

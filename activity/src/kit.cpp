@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "zub/gapz/image_values.h"
+#include "zub/activity/image_values.h"
 
 namespace zub::activity {
 
 std::vector<DataItem> built_in_list() {
   std::vector<DataItem> list;
-  const std::span<const std::int16_t> values = gapz::image_values();
+  const std::span<const std::int16_t> values = image_values();
   list.reserve(kPraiseTexts.size() + values.size());
   for (std::string_view text : kPraiseTexts) list.emplace_back(text);
   for (std::int16_t value : values) list.emplace_back(std::int32_t{value});

@@ -5,11 +5,13 @@
 
 #include <cstring>
 
-#include "folders.h"
+#include "zub/config/folders.h"
 #include "zub/platform/child_process.h"
 #include "zub/platform/options.h"
 
 namespace zub::frontend {
+
+using config::SetupError;
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "folders.h"
+#include "zub/config/folders.h"
 #include "launch.h"
-#include "settings.h"
+#include "zub/config/settings.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  using namespace zub::config;
   using namespace zub::frontend;
   try {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);

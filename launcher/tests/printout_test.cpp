@@ -2,7 +2,7 @@
 // printout job, rendered by the printer on A4 and on Letter.
 #include "harness.h"
 #include "zub/printer/escp.h"
-#include "zub/printer/printer.h"
+#include "zub/printer/dot_matrix_printer.h"
 #include "zub/printer/testing/golden_page.h"
 #include "zub/printer/testing/printout_check.h"
 

@@ -25,7 +25,7 @@
 #include "interrupts.h"
 #include "keyboard.h"
 #include "messages.h"
-#include "printer.h"
+#include "printer_device.h"
 #include "program_start.h"
 #include "recorder.h"
 #include "session.h"
@@ -149,7 +149,7 @@ struct Pc::Impl {
   Recorder recorder;
   Speaker speaker;
   DosDirectory directory;
-  Printer printer;
+  PrinterDevice printer;
   std::ostream* messages = &std::cerr;
   bool break_requested = false;
   bool closed = false;          // the person closed the window

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "printer.h"
+#include "printer_device.h"
 #include "zub/platform/pc.h"
 #include "zub/testing/temp_dir.h"
 
@@ -52,11 +52,11 @@ class InUtc : public ::testing::Test {
 // called "test" says it.
 void say(std::string_view line) { std::cerr << "test: " << line << "\n"; }
 
-Printer make_printer(PrinterDestination destination, const fs::path& data_folder) {
-  return Printer(say, std::move(destination), printer::Paper::a4, data_folder, [] { return kWhen; });
+PrinterDevice make_printer(PrinterDestination destination, const fs::path& data_folder) {
+  return PrinterDevice(say, std::move(destination), printer::Paper::a4, data_folder, [] { return kWhen; });
 }
 
-PrintOutcome print(Printer& printer, const Bytes& job, const PrintJob& description = {"Ann Lee", printer::Turn::left}) {
+PrintOutcome print(PrinterDevice& printer, const Bytes& job, const PrintJob& description = {"Ann Lee", printer::Turn::left}) {
   EXPECT_TRUE(printer.write(job));
   return printer.end_job(description);
 }
@@ -92,7 +92,7 @@ TEST_F(InUtc, PdfFileNames) {
 
 TEST_F(InUtc, PdfFilesNeverReplaceAnything) {
   TempDir dir;
-  Printer printer = make_printer(PrinterDestination::pdf(), dir.path());
+  PrinterDevice printer = make_printer(PrinterDestination::pdf(), dir.path());
   // The folder is made for the first printout.
   PrintOutcome outcome = print(printer, kBand);
   EXPECT_EQ(outcome.result, Result::saved) << outcome.error;
@@ -136,7 +136,7 @@ TEST_F(InUtc, PdfFolderThatCannotBeWritten) {
       {dir.path() / "taken", "cannot open the folder certificates: Not a directory"},
   };
   for (const Case& c : cases) {
-    Printer printer = make_printer(PrinterDestination::pdf(), c.data_folder);
+    PrinterDevice printer = make_printer(PrinterDestination::pdf(), c.data_folder);
     ::testing::internal::CaptureStderr();
     const PrintOutcome outcome = print(printer, kBand);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
@@ -151,7 +151,7 @@ TEST_F(InUtc, CupsThatDoesNotTakeTheJobKeepsThePdf) {
   TempDir dir;
   const std::string socket = (dir.path() / "no-cupsd.sock").string();
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
-  Printer printer = make_printer(PrinterDestination::cups("Office"), dir.path());
+  PrinterDevice printer = make_printer(PrinterDestination::cups("Office"), dir.path());
   ::testing::internal::CaptureStderr();
   const PrintOutcome outcome = print(printer, kBand);
   const std::string said = ::testing::internal::GetCapturedStderr();
@@ -169,7 +169,7 @@ TEST_F(InUtc, CupsThatDoesNotTakeTheJobKeepsThePdf) {
 TEST(PrinterDevice, RawAppendsWholeJobs) {
   TempDir dir;
   dir.write("lpt.prn", "earlier");
-  Printer printer(say, PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
+  PrinterDevice printer(say, PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
   EXPECT_TRUE(printer.write(Bytes(kBand.begin(), kBand.begin() + 5)));
   EXPECT_EQ(dir.read("lpt.prn"), "earlier") << "nothing goes out before the job ends";
   EXPECT_TRUE(printer.write(Bytes(kBand.begin() + 5, kBand.end())));
@@ -181,10 +181,10 @@ TEST(PrinterDevice, RawAppendsWholeJobs) {
   EXPECT_EQ(outcome.result, Result::sent);
   EXPECT_EQ(dir.read("lpt.prn"), "earlier" + std::string(kBand.begin(), kBand.end()) + "A\r\n");
   // A new file is an ordinary one; a device is said to be one.
-  Printer fresh(say, PrinterDestination::raw(dir.path() / "new.prn"), printer::Paper::a4, dir.path());
+  PrinterDevice fresh(say, PrinterDestination::raw(dir.path() / "new.prn"), printer::Paper::a4, dir.path());
   EXPECT_EQ(print(fresh, kBand).result, Result::sent);
   EXPECT_EQ(mode_of(dir.path() / "new.prn"), ordinary_mode());
-  Printer port(say, PrinterDestination::raw("/dev/null"), printer::Paper::a4, dir.path());
+  PrinterDevice port(say, PrinterDestination::raw("/dev/null"), printer::Paper::a4, dir.path());
   outcome = print(port, kBand);
   EXPECT_EQ(outcome.result, Result::sent);
   EXPECT_TRUE(outcome.to_device);
@@ -203,7 +203,7 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
   struct rlimit small = old;
   small.rlim_cur = earlier.size() + 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Printer file(say, PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
+  PrinterDevice file(say, PrinterDestination::raw(dir.path() / "lpt.prn"), printer::Paper::a4, dir.path());
   ::testing::internal::CaptureStderr();
   const PrintOutcome cut = print(file, big);
   ::testing::internal::GetCapturedStderr();
@@ -223,7 +223,7 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
        "cannot open " + (dir.path() / "gone" / "lpt.prn").string() + ": No such file or directory"},
   };
   for (const Case& c : cases) {
-    Printer printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
+    PrinterDevice printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
     ::testing::internal::CaptureStderr();
     const PrintOutcome outcome = print(printer, kBand);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
@@ -234,7 +234,7 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
 
 TEST(PrinterDevice, WhatPrintsNothingAndWhatIsTooLarge) {
   TempDir dir;
-  Printer printer(say, PrinterDestination::pdf(), printer::Paper::a4, dir.path());
+  PrinterDevice printer(say, PrinterDestination::pdf(), printer::Paper::a4, dir.path());
   EXPECT_FALSE(printer.job_open());
   EXPECT_EQ(printer.end_job({}).result, Result::nothing) << "no bytes";
   EXPECT_EQ(print(printer, Bytes{'\r', '\n', 0x0C}).result, Result::nothing) << "blank paper";
@@ -242,7 +242,7 @@ TEST(PrinterDevice, WhatPrintsNothingAndWhatIsTooLarge) {
 
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(printer.write(kBand));
-  EXPECT_FALSE(printer.write(Bytes(Printer::kMaxJobBytes, 0)));
+  EXPECT_FALSE(printer.write(Bytes(PrinterDevice::kMaxJobBytes, 0)));
   EXPECT_FALSE(printer.write(kBand)) << "the job stays refused to its end";
   const PrintOutcome outcome = printer.end_job({"Ann Lee"});
   const std::string said = ::testing::internal::GetCapturedStderr();

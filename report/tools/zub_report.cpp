@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "folders.h"
+#include "zub/config/folders.h"
 #include "zub/printer/output_file.h"
 #include "zub/printer/paper.h"
 #include "zub/report/records.h"
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   const Command c = parse(argc, argv);
   fs::path data_dir;
   try {
-    data_dir = c.data_dir ? *c.data_dir : zub::frontend::game_folder(zub::frontend::this_process_lookup());
+    data_dir = c.data_dir ? *c.data_dir : zub::config::game_folder(zub::config::this_process_lookup());
   } catch (const std::exception& e) {
     std::cerr << "zub-report: " << e.what() << "\n";
     return 2;

@@ -1,6 +1,6 @@
 #include "block_images.h"
 
-#include "gapz_images.h"
+#include "kit_images.h"
 
 namespace zub::art::blokkit {
 
@@ -9,7 +9,7 @@ namespace {
 BlockSpec spec(std::string name, int across, int down) {
     const int width = across * kCell + 1;
     const int height = down * kCell + 1;
-    const int bytes = gapz::row_bytes(width) * height;
+    const int bytes = kit::row_bytes(width) * height;
     return {std::move(name), across, down, width, height, 1 + (bytes + 1) / 2};
 }
 
@@ -90,7 +90,7 @@ std::vector<std::string> check_block(const BlockSpec& spec, const IndexedImage& 
 }
 
 std::vector<std::int16_t> block_values(const BlockSpec& spec, const IndexedImage& image) {
-    const auto packed = gapz::pack_pixels(image);
+    const auto packed = kit::pack_pixels(image);
     std::vector<std::int16_t> values;
     values.push_back(static_cast<std::int16_t>(spec.height));
     for (std::size_t lo = 0; static_cast<int>(values.size()) < spec.value_count; lo += 2) {

@@ -1,7 +1,7 @@
 // Blokkit's block images (unit cube, ten rod, hundred flat): which PNG
 // sources there are, the rules each must keep, and the list of values made
 // from them.  The pixels are packed as the activities' image arrays hold
-// them (tools/gapz-images).
+// them (tools/kit-images).
 #pragma once
 
 #include <cstdint>

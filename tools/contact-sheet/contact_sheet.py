@@ -12,7 +12,7 @@ writes to DIR (default build/contact-sheet):
                         it: copy, exclusive-or and mask drawing at byte-aligned
                         x, the picture font's cells exclusive-ored or copied;
                         then the activities' boards drawn with their own
-                        images (assets/gapz, assets/blokkit): Gapzo borrowing,
+                        images (assets/kit, assets/blokkit): Gapzo borrowing,
                         Blokkit's three blocks and a carry joining them
   index.html            all of them on one page
 
@@ -474,10 +474,10 @@ def mark(s, imgs, digit, x, y):
                 s.px[y + j][x + i] = 2
 
 
-def gapz_frames(gapz_dir):
+def gapz_frames(kit_dir):
     """The activity's board with its built-in images (not a launcher picture,
     but drawn by the same hand): a problem, the host at both places."""
-    imgs = read_images(gapz_dir)
+    imgs = read_images(kit_dir)
     if len(imgs) < 24:
         return
 
@@ -528,11 +528,11 @@ def gapz_frames(gapz_dir):
 BLOCK_Y, ROD_X, FLAT_X, TRAY_LEFT = 86, 24, 14, 4
 
 
-def blokkit_frames(gapz_dir, blokkit_dir):
+def blokkit_frames(kit_dir, blokkit_dir):
     """Blokkit's blocks, and its board (drawn with the activities' shared
     digits and host) while a column carries: the parts beside the board
     before they close up, and the block they join into."""
-    imgs = read_images(gapz_dir)
+    imgs = read_images(kit_dir)
     blocks = read_images(blokkit_dir)
     if len(imgs) < 24 or not all(n in blocks for n in ('unit_cube', 'ten_rod', 'hundred_flat')):
         return
@@ -613,9 +613,9 @@ def main():
             path = os.path.join('scenes', '%02d_printout_dots.png' % (k + 1))
             write_sheet(os.path.join(args.out, path), printout_dots(screen.px), [(255, 255, 255), (0, 0, 0)])
             entries.append(('The print certificate as printer dots (two dots a pixel)', path))
-    gapz_dir = os.path.join(ROOT, 'assets', 'gapz')
+    kit_dir = os.path.join(ROOT, 'assets', 'kit')
     blokkit_dir = os.path.join(ROOT, 'assets', 'blokkit')
-    for name, caption, screen in list(gapz_frames(gapz_dir)) + list(blokkit_frames(gapz_dir, blokkit_dir)):
+    for name, caption, screen in list(gapz_frames(kit_dir)) + list(blokkit_frames(kit_dir, blokkit_dir)):
         frames += 1
         path = os.path.join('scenes', '%02d_%s.png' % (frames, name))
         write_sheet(os.path.join(args.out, path), enlarge(screen.px))

@@ -35,7 +35,7 @@ SIZES = (16, 32, 48, 64, 128, 256)
 # between the samples, so the small icons take the head of the activity's
 # pose, drawn at that size.
 BIG_FACE = ('pictures/zub_shp1.png', (0, 0, 104, 152), (36, 0, 58, 58))
-SMALL_FACE = ('gapz/pose_left_a.png', (0, 0, 46, 51), (7, 0, 23, 17))
+SMALL_FACE = ('kit/pose_left_a.png', (0, 0, 46, 51), (7, 0, 23, 17))
 SMALL_SIZES = (16, 32)
 PIXEL_ASPECT = 1.2  # a 320x200 screen shown at 4:3
 TRANSPARENT = -1

@@ -28,15 +28,15 @@
 #include <string_view>
 #include <vector>
 
-#include "zub/gapz/services.h"
+#include "zub/runtime/services.h"
 
 namespace zub::activity {
 
-using gapz::DataItem;
-using gapz::LineStyle;
-using gapz::PutAction;
-using gapz::RunError;
-using gapz::Services;
+using runtime::DataItem;
+using runtime::LineStyle;
+using runtime::PutAction;
+using runtime::RunError;
+using runtime::Services;
 
 // Image arrays of the activities, in 16-bit words (see LOAD_IMAGES).
 using PoseImage = std::array<std::int16_t, 331>;

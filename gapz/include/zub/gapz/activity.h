@@ -17,10 +17,15 @@
 #include <vector>
 
 #include "zub/activity/kit.h"
-#include "zub/gapz/services.h"
+#include "zub/runtime/services.h"
 
 namespace zub::gapz {
 
+using runtime::DataItem;
+using runtime::LineStyle;
+using runtime::PutAction;
+using runtime::RunError;
+using runtime::Services;
 using activity::BannerImage;
 using activity::BigDigitImage;
 using activity::PoseImage;

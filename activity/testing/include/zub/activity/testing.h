@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "zub/activity/kit.h"
-#include "zub/gapz/services.h"
+#include "zub/runtime/services.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
 #include "zub/testing/temp_dir.h"

@@ -1,0 +1,51 @@
+// The folders zub works with: the person's home, the settings file and the
+// game folder, where the programs run and write what they write.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "zub/config/settings.h"
+
+namespace zub::config {
+
+// A folder that cannot be found, made or written: the one line zub says
+// before it ends with status 2.
+struct SetupError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Where the folders are looked up: the environment, and the home folder of
+// the user database's entry for this user (none when it has no entry).
+struct FolderLookup {
+  Lookup environment;
+  std::function<std::optional<std::string>()> home_of_user;
+};
+
+// The home folder of the user running zub, from the user database.
+std::optional<std::string> home_from_user_database();
+
+// A variable of this process's environment; an empty one counts as unset.
+std::optional<std::string> process_environment(const std::string& name);
+
+// The lookup of this process: its environment and its user's entry.
+inline FolderLookup this_process_lookup() { return {process_environment, home_from_user_database}; }
+
+// $XDG_CONFIG_HOME/zub/zub.conf, else ~/.config/zub/zub.conf.
+std::filesystem::path settings_file(const FolderLookup& lookup);
+
+// $XDG_DATA_HOME/zub, else ~/.local/share/zub.
+std::filesystem::path default_game_folder(const FolderLookup& lookup);
+
+// The game folder zub plays in without --data-dir: the settings file's
+// data-dir, else the default.  Throws UsageError for a bad settings file.
+std::filesystem::path game_folder(const FolderLookup& lookup);
+
+// Makes the game folder and the folders above it where they are missing, and
+// checks that zub can write into it.  Throws SetupError naming the folder.
+void prepare_game_folder(const std::filesystem::path& folder);
+
+}  // namespace zub::config

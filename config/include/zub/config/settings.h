@@ -1,0 +1,69 @@
+// What the person asks of zub: command-line options and the settings file,
+// turned into the ZUB_* settings the programs read and the game folder.
+//
+// Each option is also a key of the settings file, with the same name and
+// value; the settings file gives the defaults, the environment overrides it,
+// and the command line overrides both.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zub::config {
+
+// A bad option, a bad settings line or an unreadable settings file: the
+// one line zub says before it ends with status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Checked values by option name ("volume" -> "40"): paths made absolute,
+// switches as "1" or "0".
+using Values = std::map<std::string, std::string, std::less<>>;
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  Values values;
+};
+
+// Reads the arguments after the program name; a relative path is taken from
+// `cwd`.  Throws UsageError.
+CommandLine parse_command_line(std::span<const std::string_view> args, const std::filesystem::path& cwd);
+
+// Reads the text of a settings file: `name = value` lines, empty lines and
+// lines starting with '#'.  `file` names it in messages; a relative path in
+// it is taken from the file's folder.  Throws UsageError naming the line.
+Values parse_settings(std::string_view text, const std::filesystem::path& file);
+
+// The settings file, or nothing when there is none.  Throws UsageError when
+// it is there but cannot be read, or holds a bad line.
+Values read_settings_file(const std::filesystem::path& file);
+
+// A variable of the environment zub was started in; unset and empty are the
+// same, as for the programs.
+using Lookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+struct Plan {
+  // The ZUB_* variables to set for the launcher; the others it inherits.
+  std::map<std::string, std::string> variables;
+  // The game folder when an option or the settings file names it.
+  std::optional<std::filesystem::path> data_dir;
+};
+
+// The settings file's values, overridden by the environment, overridden by
+// the command line.  Paths in ZUB_KEYS, ZUB_CAPTURE and ZUB_AUDIO_OUT are
+// made absolute from `cwd`, since the launcher runs in the game folder.
+Plan combine(const Values& file, const Values& command_line, const Lookup& environment,
+             const std::filesystem::path& cwd);
+
+// The lines of `zub --help`.
+std::string help_text();
+
+}  // namespace zub::config

@@ -1,0 +1,230 @@
+#include "printer_device.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <exception>
+
+#include "posix_file.h"
+#include "zub/printer/cups.h"
+#include "zub/printer/dot_matrix_printer.h"
+
+namespace zub::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name as a part of a file name: ASCII letters and digits kept, every
+// other run of ASCII characters one dash, letters beyond ASCII left out
+// (they do not survive every file system and archive), at most 60 long.
+std::string file_name_part(std::string_view text) {
+  constexpr std::size_t kLongest = 60;
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) continue;
+    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (letter_or_digit) {
+      if (out.size() == kLongest) break;
+      out += ch;
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string printout_file_stem(std::chrono::system_clock::time_point when, std::string_view child_name) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M", &local);
+  const std::string name = file_name_part(child_name);
+  return std::string(stamp) + "-" + (name.empty() ? "printout" : name);
+}
+
+PrinterDevice::PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, fs::path data_folder, Clock now)
+    : say_(std::move(say)),
+      destination_(std::move(destination)),
+      paper_(paper),
+      data_folder_(std::move(data_folder)),
+      now_(std::move(now)) {}
+
+bool PrinterDevice::write(std::span<const std::uint8_t> bytes) {
+  if (too_large_) return false;
+  if (bytes.size() > kMaxJobBytes - job_.size()) {
+    too_large_ = true;
+    job_.clear();
+    job_.shrink_to_fit();
+    say_("the printout is larger than " + std::to_string(kMaxJobBytes >> 20) + " MB; it will not be printed");
+    return false;
+  }
+  job_.insert(job_.end(), bytes.begin(), bytes.end());
+  return true;
+}
+
+PrintOutcome PrinterDevice::end_job(const PrintJob& job) {
+  PrintOutcome outcome;
+  if (too_large_) {
+    outcome.result = PrintOutcome::Result::failed;
+    outcome.destination = destination_.kind;
+    outcome.error = "the printout is larger than " + std::to_string(kMaxJobBytes >> 20) + " MB";
+  } else if (!job_.empty()) {
+    outcome = destination_.kind == PrinterDestination::Kind::raw ? send_raw() : render_and_send(job);
+  }
+  job_.clear();
+  job_.shrink_to_fit();
+  too_large_ = false;
+  if (outcome.result == PrintOutcome::Result::failed) {
+    std::string line = "printout not printed: " + outcome.error;
+    if (outcome.destination != PrinterDestination::Kind::raw && !outcome.file.empty())
+      line += "; kept as " + outcome.file.string();
+    say_(line);
+  }
+  return outcome;
+}
+
+void PrinterDevice::close() {
+  if (!job_open()) return;
+  const PrintOutcome outcome = end_job(PrintJob{});
+  switch (outcome.result) {
+    case PrintOutcome::Result::saved:
+      say_("printout saved as " + outcome.file.string());
+      break;
+    case PrintOutcome::Result::sent:
+      say_(outcome.destination == PrinterDestination::Kind::cups ? "printout sent to the printer " + outcome.printer
+                                                                : "printout written to " + outcome.file.string());
+      break;
+    case PrintOutcome::Result::nothing:
+    case PrintOutcome::Result::failed:  // said by end_job
+      break;
+  }
+}
+
+// The bytes appended whole, or not at all: a regular file that took only a
+// part of them is cut back to where the job began.  A device takes what it
+// takes; the job is written in one go, so a printer port sees no gap in it.
+PrintOutcome PrinterDevice::send_raw() {
+  PrintOutcome outcome;
+  outcome.destination = PrinterDestination::Kind::raw;
+  outcome.file = destination_.file;
+  const auto fail = [&](const std::string& what, int error) {
+    outcome.result = PrintOutcome::Result::failed;
+    outcome.error = what + " " + destination_.file.string() + ": " + error_text(error);
+    return outcome;
+  };
+  UniqueFd file(::open(destination_.file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!file) return fail("cannot open", errno);
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return fail("cannot write to", errno);
+  const bool regular = S_ISREG(st.st_mode);
+  outcome.to_device = !regular;
+  const off_t start = st.st_size;
+  const auto cut_back = [&] {
+    if (regular) (void)::truncate(destination_.file.c_str(), start);
+  };
+  if (!write_all(file.get(), job_) || (regular && ::fsync(file.get()) != 0)) {
+    const int error = errno;
+    cut_back();
+    return fail("cannot write to", error);
+  }
+  if (!file.close()) {
+    const int error = errno;
+    cut_back();
+    return fail("cannot write to", error);
+  }
+  outcome.result = PrintOutcome::Result::sent;
+  return outcome;
+}
+
+PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
+  PrintOutcome outcome;
+  outcome.destination = destination_.kind;
+  const std::string title =
+      job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
+  printer::FinishedJob rendered;
+  try {
+    printer::PrinterSettings settings;
+    settings.paper = paper_;
+    settings.max_pages = kMaxPages;
+    settings.turn = job.view;
+    settings.title = title;
+    rendered = printer::render_job(job_, settings);
+  } catch (const std::exception& e) {
+    outcome.result = PrintOutcome::Result::failed;
+    outcome.error = std::string("cannot draw the printout: ") + e.what();
+    return outcome;
+  }
+  for (const std::string& warning : rendered.warnings()) say_("printout: " + warning);
+  if (rendered.empty()) return outcome;  // blank paper: nothing to keep or send
+
+  if (destination_.kind == PrinterDestination::Kind::cups) {
+    const printer::CupsSubmission sent = printer::send_to_cups(rendered.pdf, destination_.queue, title, paper_, job.view);
+    outcome.printer = sent.destination;
+    if (!sent.error) {
+      outcome.result = PrintOutcome::Result::sent;
+      return outcome;
+    }
+    // Not printed: the PDF is kept, so that nothing is lost.
+    outcome.result = PrintOutcome::Result::failed;
+    outcome.error = *sent.error;
+    const Saved kept = save_pdf(rendered.pdf, job);
+    if (kept.error.empty())
+      outcome.file = kept.file;
+    else
+      outcome.error += "; " + kept.error;
+    return outcome;
+  }
+
+  const Saved saved = save_pdf(rendered.pdf, job);
+  if (!saved.error.empty()) {
+    outcome.result = PrintOutcome::Result::failed;
+    outcome.error = saved.error;
+    return outcome;
+  }
+  outcome.result = PrintOutcome::Result::saved;
+  outcome.file = saved.file;
+  return outcome;
+}
+
+// A new file, never one that is there (nor a link put in its place): the
+// name with -2, -3 ... when taken.  A file that could not be written whole
+// is removed again.
+PrinterDevice::Saved PrinterDevice::save_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job) const {
+  const fs::path folder = data_folder_ / kCertificatesFolder;
+  const std::string shown_folder(kCertificatesFolder);
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    return {{}, "cannot make the folder " + shown_folder + ": " + error_text(errno)};
+  const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory) return {{}, "cannot open the folder " + shown_folder + ": " + error_text(errno)};
+
+  const std::string stem = printout_file_stem(now_(), job.child_name);
+  constexpr int kMostTries = 999;
+  for (int n = 1; n <= kMostTries; ++n) {
+    const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+    const fs::path shown = fs::path(shown_folder) / name;
+    UniqueFd file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file) {
+      if (errno == EEXIST) continue;
+      return {{}, "cannot write " + shown.string() + ": " + error_text(errno)};
+    }
+    if (!write_all(file.get(), pdf) || ::fsync(file.get()) != 0 || !file.close()) {
+      const int error = errno;
+      ::unlinkat(directory.get(), name.c_str(), 0);
+      return {{}, "cannot write " + shown.string() + ": " + error_text(error)};
+    }
+    return {shown, {}};
+  }
+  return {{}, "the folder " + shown_folder + " has " + std::to_string(kMostTries) + " files named " + stem +
+                  " already"};
+}
+
+}  // namespace zub::platform
