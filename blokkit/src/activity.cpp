@@ -5,6 +5,16 @@
 
 namespace zub::blokkit {
 
+namespace {
+int run(platform::Pc& pc) {
+  Services services(pc);
+  Activity activity(services);
+  activity.START_ACTIVITY();
+}
+}  // namespace
+
+const platform::Program kProgram{"add.exe", "Blokkit", run};
+
 std::vector<DataItem> built_in_list() {
   std::vector<DataItem> list = activity::built_in_list();
   const std::span<const std::int16_t> values = block_values();

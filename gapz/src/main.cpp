@@ -1,12 +1,8 @@
 // The gapz program: the subtraction activity on the virtual PC.
 #include "zub/gapz/activity.h"
-#include "zub/runtime/services.h"
 #include "zub/platform/pc.h"
 
 int main(int argc, char** argv) {
-  return zub::platform::run_main("gapz", argc, argv, [](zub::platform::Pc& pc) {
-    zub::runtime::Services services(pc);
-    zub::gapz::Activity activity(services);
-    activity.START_ACTIVITY();
-  });
+  const zub::platform::Program& program = zub::gapz::kProgram;
+  return zub::platform::run_main(program.name(), argc, argv, [&](zub::platform::Pc& pc) { program.main(pc); });
 }

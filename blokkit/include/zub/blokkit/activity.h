@@ -18,8 +18,12 @@
 #include <vector>
 
 #include "zub/activity/kit.h"
+#include "zub/platform/program.h"
 
 namespace zub::blokkit {
+
+// The program as the launcher starts it: "add.exe", "Blokkit".
+extern const platform::Program kProgram;
 
 using activity::DataItem;
 using activity::LineStyle;

@@ -17,9 +17,13 @@
 #include <vector>
 
 #include "zub/activity/kit.h"
+#include "zub/platform/program.h"
 #include "zub/runtime/services.h"
 
 namespace zub::gapz {
+
+// The program as the launcher starts it: "gapz.exe", "Gapzo".
+extern const platform::Program kProgram;
 
 using runtime::DataItem;
 using runtime::LineStyle;
