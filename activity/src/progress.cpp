@@ -118,6 +118,7 @@ void Kit::CHOOSE_LEVEL() {
   rt_.locate(18, 2);
   rt_.print("SPACE or Enter to start.");
   if (!progress_note.empty()) print_wrapped(rt_, 21, progress_note);
+  rt_.clear_keys();
   for (;;) {
     WAIT_KEY();
     if (key == " " || key == "\r") break;
