@@ -242,11 +242,7 @@ std::string Pc::console_read_word() {
 
 bool Pc::push_key(Key key) { return impl_->keyboard.push(key); }
 
-void Pc::clear_keys() {
-  // Keys the host has for the machine count as typed before now.
-  impl_->host->poll_input(*this);
-  impl_->keyboard.clear();
-}
+void Pc::clear_keys() { impl_->keyboard.clear(); }
 
 void Pc::request_break() { impl_->break_requested = true; }
 
