@@ -189,6 +189,11 @@ class Kit {
   // child's progress there, the level played and the titles of the levels
   // (entry l is level l's, "make 10"; entry 0 unused).
   std::string activity_title;
+  // What this lesson is, in words for the progress record ("Level 6: make
+  // 10", "3 digits, borrowing"), and the answers right at the first try in
+  // it (the score counts second tries too).
+  std::string lesson_text;
+  int first_try_count = 0;
   progress::ActivityProgress progress;
   std::string progress_note;
   int level = 1;
