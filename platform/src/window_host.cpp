@@ -16,15 +16,22 @@
 //
 // Sound: the speaker changes feed a SpeakerSynth; its samples, scaled to the
 // volume, are queued to the sound device as emulated time passes, about
-// 40 ms ahead of what the device plays.  Without a sound device the program
-// runs silently, and says so once.
+// 40 ms ahead of what the device plays.  While nothing sounds the device is
+// paused.  Without a sound device the program runs silently, and says so
+// once.
+//
+// Waiting: between the program's timed events the window sleeps on the
+// window system's connection (X11), and reads it only when something came:
+// a visit at a prompt wakes for its ticks and blinks, nothing more.
 //
 // The window is titled "Zub" (and the activity that runs), carries the
 // application's icon and the class "zub", by which desktops match it to
 // the menu entry.  It opens once a visit: the programs the launcher starts
 // draw into the same window.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +78,12 @@ constexpr std::uint64_t kAudioMaxQueueNs = 500'000'000;
 constexpr auto kAudioSlice = std::chrono::milliseconds(10);
 // How long the title says that the sound went off or on.
 constexpr auto kSoundNoticeTime = std::chrono::seconds(2);
+// After this long of silence with nothing left to play, the sound device is
+// paused, so that it stops asking for more.
+constexpr auto kAudioRestAfter = std::chrono::milliseconds(500);
+// The window system's connection is read at least this often, for events
+// that the library took in while it answered a request of ours.
+constexpr auto kEventReadEvery = std::chrono::milliseconds(250);
 
 // The window title for what runs: "Zub", or "Zub — <activity>".
 std::string window_title(std::string_view activity) {
@@ -284,6 +297,7 @@ class WindowHost final : public Host {
 
  private:
   void open_audio();
+  void open_audio_device();
   void set_icon(const std::filesystem::path& png_file);
   void toggle_mute();
   void update_title();
@@ -294,6 +308,10 @@ class WindowHost final : public Host {
   void settle_keypad();
   void settle_keypad_as_cursor(SDL_Keycode sym);
   void drain_events();
+  bool events_may_wait(Clock::time_point now);
+  void wait_for_events(Clock::time_point now, Clock::time_point wake);
+  void rest_audio(Clock::time_point now);
+  void wake_audio();
   void toggle_fullscreen();
   void remember_windowed_geometry();
   void draw();
@@ -322,6 +340,14 @@ class WindowHost final : public Host {
   Geometry windowed_;
   bool fullscreen_ = false;
 
+  // The window system's connection (X11), to sleep on; -1: none known, the
+  // library is asked for events at every poll.
+  int connection_fd_ = -1;
+  // Our own requests may have read events into the library's queue: read
+  // them at the next poll.
+  bool events_to_read_ = true;
+  Clock::time_point last_event_read_{};
+
   // Input gathered from host events, handed over by poll_input.
   std::deque<Key> keys_;
   bool break_ = false;
@@ -343,6 +369,7 @@ class WindowHost final : public Host {
   Clock::time_point anchor_real_{};
   std::uint64_t anchor_emulated_ = 0;
   bool sounding_ = false;
+  bool audio_resting_ = false;  // the device is closed while nothing sounds
   Clock::time_point last_sound_change_{};
 };
 
@@ -386,6 +413,10 @@ bool WindowHost::open(const WindowSettings& settings) {
   SDL_UpdateWindowSurface(window_.get());
   SDL_StartTextInput();
   update_frame_interval();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    connection_fd_ = ConnectionNumber(info.info.x11.display);
   open_audio();
   return true;
 }
@@ -404,16 +435,7 @@ void WindowHost::open_audio() {
     // The probe of the sound drivers says nothing on the terminal.
     const QuietStderr quiet;
     audio_system_ = std::make_unique<SubSystem>(SDL_INIT_AUDIO);
-    if (audio_system_->ok()) {
-      SDL_AudioSpec want{};
-      want.freq = kAudioRate;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 512;
-      SDL_AudioSpec have{};
-      const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (id != 0) audio_ = std::make_unique<AudioDevice>(id);
-    }
+    if (audio_system_->ok()) open_audio_device();
     if (!audio_) audio_system_.reset();
   }
   if (!audio_) {
@@ -421,7 +443,19 @@ void WindowHost::open_audio() {
     return;
   }
   synth_ = std::make_unique<SpeakerSynth>(kAudioRate);
-  SDL_PauseAudioDevice(audio_->id(), 0);
+}
+
+void WindowHost::open_audio_device() {
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) return;
+  audio_ = std::make_unique<AudioDevice>(id);
+  SDL_PauseAudioDevice(id, 0);
 }
 
 void WindowHost::set_title(std::string_view activity) {
@@ -440,6 +474,7 @@ void WindowHost::update_title() {
   const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   SDL_SetWindowTitle(window_.get(), title.c_str());
   if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+  events_to_read_ = true;
 }
 
 void WindowHost::toggle_mute() {
@@ -469,6 +504,15 @@ void WindowHost::update_frame_interval() {
 void WindowHost::present(const ScreenView& screen) {
   const auto now = Clock::now();
   pump_audio(now);
+  // Most waits show the screen as it was: one comparison and no more.
+  const bool same = have_screen_ && screen.mode == view_.mode && screen.palette == view_.palette &&
+                    screen.background == view_.background && screen.cursor_row == view_.cursor_row &&
+                    screen.cursor_column == view_.cursor_column &&
+                    std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) == 0;
+  if (same) {
+    if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
+    return;
+  }
   const PixelRect changed = have_screen_ ? changed_area(view_, screen) : PixelRect{0, 0, 640, 200};
   const bool cursor_moved = screen.cursor_row != view_.cursor_row || screen.cursor_column != view_.cursor_column;
   if (!changed.empty() || cursor_moved || !have_screen_) {
@@ -517,6 +561,7 @@ void WindowHost::draw() {
   SDL_Rect to = rect;
   SDL_BlitSurface(frame_.get(), &rect, window, &to);  // converts where the window's format differs
   SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  events_to_read_ = true;
 }
 
 // ---- Window placement ------------------------------------------------------
@@ -531,6 +576,7 @@ void WindowHost::toggle_fullscreen() {
   remember_windowed_geometry();
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  events_to_read_ = true;
   if (!fullscreen_) {
     SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
@@ -552,6 +598,7 @@ void WindowHost::shutdown() {
 
 void WindowHost::speaker(const SpeakerEvent& event) {
   if (!synth_) return;
+  wake_audio();
   // Emulated time follows the real clock; each change pins the two
   // together again.
   const auto now = Clock::now();
@@ -604,6 +651,24 @@ void WindowHost::pump_audio(Clock::time_point now) {
   if (skip < samples_.size()) {
     SDL_QueueAudio(id, samples_.data() + skip, static_cast<Uint32>(2 * (samples_.size() - skip)));
   }
+}
+
+// Nothing has sounded for a while (what was queued since is silence): the
+// device is closed, so that its thread sleeps, until the speaker changes
+// again.  (A paused device would still be fed silence.)
+void WindowHost::rest_audio(Clock::time_point now) {
+  if (!audio_ || sounding_ || now - last_sound_change_ < kAudioRestAfter) return;
+  audio_.reset();
+  audio_resting_ = true;
+}
+
+void WindowHost::wake_audio() {
+  if (!audio_resting_) return;
+  audio_resting_ = false;
+  open_audio_device();
+  // The queue starts again from its lead (pump_audio puts it in front), and
+  // the synthesiser from the change that woke it, over the silence between.
+  anchored_ = false;
 }
 
 // ---- Input -------------------------------------------------------------------
@@ -712,11 +777,49 @@ void WindowHost::handle(const SDL_Event& event) {
   }
 }
 
+// Something may have come from the window system since it was last read:
+// its connection has data, or our own requests may have read some into the
+// library's queue, or it is time to look anyway.
+bool WindowHost::events_may_wait(Clock::time_point now) {
+  if (connection_fd_ < 0 || events_to_read_ || now - last_event_read_ >= kEventReadEvery) return true;
+  pollfd connection{connection_fd_, POLLIN, 0};
+  return ::poll(&connection, 1, 0) > 0;
+}
+
 void WindowHost::drain_events() {
+  const auto now = Clock::now();
+  if (events_may_wait(now)) {
+    events_to_read_ = false;
+    last_event_read_ = now;
+    SDL_PumpEvents();
+  }
+  // What the library has queued (from the window system, or the sound
+  // device's own events), without asking the window system again.
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   // A keypad key's text comes in the same batch as the key, if at all.
   settle_keypad();
+}
+
+// Sleeps until the window system has something for us or `wake`.
+void WindowHost::wait_for_events(Clock::time_point now, Clock::time_point wake) {
+  // Whole milliseconds, rounded up, so that the sleep never spins.
+  const auto ms = static_cast<int>(std::clamp<long long>(
+      std::chrono::ceil<std::chrono::milliseconds>(wake - now).count(), 1, 1000));
+  if (connection_fd_ < 0) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) {
+      handle(event);
+      drain_events();
+    }
+    return;
+  }
+  if (events_to_read_) {
+    drain_events();
+    if (!keys_.empty() || break_ || close_) return;
+  }
+  pollfd connection{connection_fd_, POLLIN, 0};
+  if (::poll(&connection, 1, ms) > 0) drain_events();
 }
 
 HostInput WindowHost::poll_input() {
@@ -750,13 +853,9 @@ void WindowHost::sleep_until(Clock::time_point deadline) {
     if (sound_notice_until_) wake = std::min(wake, *sound_notice_until_);
     const bool sound_busy = sounding_ || now - last_sound_change_ < std::chrono::milliseconds(100);
     if (synth_ && anchored_ && sound_busy) wake = std::min(wake, now + kAudioSlice);
-    // Whole milliseconds, rounded up, so that the sleep never spins.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(ms, 1, 1000))) != 0) {
-      handle(event);
-      drain_events();
-    }
+    rest_audio(now);
+    if (audio_ && !sound_busy) wake = std::min(wake, last_sound_change_ + kAudioRestAfter);
+    wait_for_events(now, wake);
   }
 }
 
