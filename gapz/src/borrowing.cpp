@@ -12,10 +12,12 @@ namespace {
 constexpr int kHostY = 80;
 
 // The answers, entry c for column c counted from the left (entry 0 is not
-// used); only the last column's answer is counted.
+// used); only the last column's answer is counted.  The tens answer clears
+// its own place and cursor bar and stops short of the ones answer, whose
+// typed digit stands at x 165 with its first strokes at x 169.
 constexpr AnswerPlace kTwoDigitAnswers[] = {
     {},
-    {.counted = true, .typed_clear = {130, 135, 170, 163}, .typed_x = 140, .erase_again = true,
+    {.counted = true, .typed_clear = {130, 135, 164, 163}, .typed_x = 140, .erase_again = true,
      .explain_seconds = 2, .wrong_clear = {120, 135, 164, 165}, .blank_seconds = 0.5, .right_x = 140},
     {.typed_clear = {165, 138, 190, 165}, .typed_x = 165, .explain_seconds = 0.5,
      .wrong_clear = {165, 135, 205, 165}, .blank_seconds = 0.5, .right_x = 167},
