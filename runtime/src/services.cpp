@@ -55,6 +55,8 @@ std::string Services::inkey() {
   return std::string{'\0', static_cast<char>(key.scan)};
 }
 
+void Services::clear_keys() { pc_.clear_keys(); }
+
 // ---- Random numbers and clock -----------------------------------------
 
 namespace {

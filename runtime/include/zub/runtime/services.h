@@ -128,6 +128,9 @@ class Services {
   // (" ", "\x1b", digits, letters in their case), or for an extended key
   // two characters: code 0 and the scan code.
   std::string inkey();
+  // Empties the keyboard buffer, so that only keys typed from now on are
+  // read: what the child typed ahead does not answer the next question.
+  void clear_keys();
 
   // ---- Points, lines and boxes -----------------------------------------
   // PSET (x, y), colour.  Points outside the screen are not drawn.
