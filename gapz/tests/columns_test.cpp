@@ -356,6 +356,44 @@ TEST(Answers, WrongDigitGivesWayToTheRightOne) {
   EXPECT_EQ(reference.activity->score, 2);
 }
 
+TEST(Answers, AKeyTypedBeforeTheTensAreAskedForDoesNotAnswerThem) {
+  // A 9 (never the tens digit here) typed a third of a second after the
+  // ones answer, while the praise or the explanation still stands: the tens
+  // question takes only the key pressed once it is asked.
+  struct Case {
+    const char* name;
+    int digit_count;
+    Problem problem;
+    bool borrowing;
+    const char* keys;
+    const char* bubble_at_the_9;  // "*": a praise
+    int score;
+  };
+  const Case cases[] = {
+      {"57 - 23", 2, {57, 23}, false, "R>9R", "*", 2},
+      {"57 - 23, ones wrong", 2, {57, 23}, false, "W>9R", "7 - 3 = 4", 1},
+      {"345 - 123", 3, {345, 123}, false, "R>9RR", "*", 3},
+      {"52 - 17, borrowing", 2, {52, 17}, true, "R>9R", "*", 2},
+      {"532 - 178, borrowing", 3, {532, 178}, true, "W>9RR", "12 - 8 = 4", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonRun run(plan(c.keys));
+    ASSERT_EQ(run.work(c.digit_count, c.problem, c.borrowing), std::nullopt);
+    ASSERT_EQ(run.child->typed.size(), static_cast<std::size_t>(c.digit_count) + 1);
+    ASSERT_EQ(run.child->typed[1], "9");
+    const std::string bubble = testing::read_bubble(run.child->key_screens[1]).text;
+    EXPECT_EQ(kPraise.count(bubble) != 0 ? "*" : bubble, c.bubble_at_the_9);
+    EXPECT_EQ(run.child->steps_left(), 0u);
+    EXPECT_EQ(run.activity->score, c.score);
+    // No explanation but that of a wrong ones answer: the tens were right.
+    const auto shown_now = shown(run);
+    const auto explained = std::count_if(shown_now.begin(), shown_now.end(),
+                                         [](const Shown& m) { return m.text.find(" = ") != std::string::npos; });
+    EXPECT_EQ(explained, std::string_view(c.bubble_at_the_9) == "*" ? 0 : 1);
+  }
+}
+
 TEST(Answers, OnlyDigitsAnswerAndZeroIsADigit) {
   // 50 - 20 = 30 is not a plain problem by the rules, but 59 - 29 = 30 is.
   LessonRun run(plan("a \x1b" "0" "x3"));
