@@ -125,14 +125,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path file = data_dir / kRecordsFileName;
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  const RecordsFile records = read_records(file);
+  if (records.missing) {
     std::cerr << "zub-report: there is no " << file.string()
               << " yet: a line is added to it after each activity that gives results"
                  " (use --data-dir for the records of another game folder)\n";
     return 1;
   }
-  const RecordsFile records = read_records(file);
   if (records.error) {
     std::cerr << "zub-report: " << *records.error << "\n";
     return 1;
