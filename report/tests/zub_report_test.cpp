@@ -201,4 +201,19 @@ TEST(ZubReport, RecordsThatCannotBeRead) {
   EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes at most";
 }
 
+// --child finds the child whatever the case, the accents and the blanks.
+TEST(ZubReport, ChildFoundWithoutCaseOrAccents) {
+  TempDir dir;
+  dir.write("records.csv", kRecords + "2026-12-18T15:00:00,ZOE,angstrom,Blokkit,1,2\n");
+  for (const std::string asked : {"zoe angstrom", "  ZOË   ÅNGSTRÖM ", "Zoe Ångstrom"}) {
+    const Outcome run = zub_report(dir, "--data-dir . --out zoe.pdf --child '" + asked + "'");
+    EXPECT_EQ(run.status, 0) << asked << ": " << run.err;
+    EXPECT_EQ(run.out, "zub-report: wrote zoe.pdf and zoe.png: 2 sessions of Zoë Ångström\n") << asked;
+  }
+  const Outcome none = zub_report(dir, "--data-dir . --child 'Zoe Angstrem'");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "zub-report: no sessions of \"Zoe Angstrem\" in ./records.csv; the children there: Ann Lee, "
+                      "Zoë Ångström\n");
+}
+
 }  // namespace
