@@ -283,7 +283,10 @@ std::optional<std::string> append_record(const std::filesystem::path& file, cons
 
 // ---- Reading ---------------------------------------------------------------------
 
-RecordsReader::RecordsReader(std::string name) : name_(std::move(name)) { start_record(); }
+RecordsReader::RecordsReader(std::string name, std::size_t expected_records) : name_(std::move(name)) {
+  out_.records.reserve(std::min(expected_records, kMostLines));
+  start_record();
+}
 
 bool RecordsReader::feed(std::string_view bytes) {
   std::size_t at = 0;
@@ -528,7 +531,10 @@ RecordsFile read_records(const std::filesystem::path& file) {
   if (::fstat(d.fd, &st) != 0) return failure(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return failure("it is " + kind_of(st.st_mode) + ", not a file");
 
-  RecordsReader reader(file.filename().string());
+  // Lines are rarely shorter than this: room for the records at once
+  // spares copying them as they come.
+  constexpr std::size_t kShortestLine = 40;
+  RecordsReader reader(file.filename().string(), static_cast<std::size_t>(st.st_size) / kShortestLine);
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const ssize_t got = ::read(d.fd, buffer.data(), buffer.size());

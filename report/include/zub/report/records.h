@@ -91,8 +91,9 @@ struct RecordsRead {
 // cut anywhere.
 class RecordsReader {
  public:
-  // `name` names the file in the warnings.
-  explicit RecordsReader(std::string name);
+  // `name` names the file in the warnings; room is made for
+  // `expected_records` at once.
+  explicit RecordsReader(std::string name, std::size_t expected_records = 0);
   // The next bytes of the file.  False once kMostLines lines have been
   // read and more follow: the rest is not wanted.
   bool feed(std::string_view bytes);
