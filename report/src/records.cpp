@@ -532,9 +532,13 @@ RecordsFile read_records(const std::filesystem::path& file) {
   if (!S_ISREG(st.st_mode)) return failure("it is " + kind_of(st.st_mode) + ", not a file");
 
   // Lines are rarely shorter than this: room for the records at once
-  // spares copying them as they come.
-  constexpr std::size_t kShortestLine = 40;
-  RecordsReader reader(file.filename().string(), static_cast<std::size_t>(st.st_size) / kShortestLine);
+  // spares copying them as they come (for a few years of a class at most,
+  // whatever a file's size claims).
+  constexpr std::uintmax_t kShortestLine = 40;
+  constexpr std::uintmax_t kMostRoomMade = 250'000;
+  RecordsReader reader(file.filename().string(),
+                       static_cast<std::size_t>(std::min(static_cast<std::uintmax_t>(st.st_size) / kShortestLine,
+                                                         kMostRoomMade)));
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const ssize_t got = ::read(d.fd, buffer.data(), buffer.size());
