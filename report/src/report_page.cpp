@@ -502,40 +502,54 @@ bool same_child(std::string_view asked, const Record& record) {
   return folded_name(asked) == folded_name(record.child());
 }
 
-std::vector<Record> sessions_of(const std::vector<Record>& records, std::optional<std::string_view> child) {
-  std::vector<Record> out;
-  if (!child) out.reserve(records.size());
-  const std::string asked = child ? folded_name(*child) : std::string();
-  for (const Record& r : records)
-    if (!child || folded_name(r.child()) == asked) out.push_back(r);
+std::vector<Record> sessions_of(std::vector<Record> records, std::optional<std::string_view> child) {
+  if (child) {
+    const std::string asked = folded_name(*child);
+    std::erase_if(records, [&](const Record& r) { return folded_name(r.child()) != asked; });
+  }
   const auto older = [](const Record& a, const Record& b) { return a.date_time < b.date_time; };
-  if (!std::is_sorted(out.begin(), out.end(), older)) std::stable_sort(out.begin(), out.end(), older);
-  return out;
+  if (!std::is_sorted(records.begin(), records.end(), older)) std::stable_sort(records.begin(), records.end(), older);
+  return records;
 }
 
 // ---- Chart and table --------------------------------------------------------------
 
 Chart make_chart(const std::vector<Record>& sessions, std::size_t most_points, SeriesBy by) {
+  // The finest grouping whose points fit; the sessions come oldest first,
+  // so each session's place is the count of groups begun before it.
   Chart chart;
-  for (const Grouping g : {Grouping::session, Grouping::day, Grouping::week, Grouping::month, Grouping::year}) {
+  std::vector<std::size_t> slot_of(sessions.size());
+  const auto fits = [&](Grouping g, std::size_t most) {
     chart.grouping = g;
     chart.slots.clear();
-    for (const Record& r : sessions) {
-      const std::string key = group_key(r, g);
-      if (chart.slots.empty() || chart.slots.back() != key) chart.slots.push_back(key);
+    for (std::size_t i = 0; i < sessions.size() && chart.slots.size() <= most; ++i) {
+      std::string key = group_key(sessions[i], g);
+      if (chart.slots.empty() || chart.slots.back() != key) chart.slots.push_back(std::move(key));
+      slot_of[i] = chart.slots.size() - 1;
     }
-    if (chart.slots.size() <= most_points) break;
-  }
-  std::unordered_map<std::string, std::size_t> series_of;  // activity or folded name -> series
-  for (const Record& r : sessions) {
-    const std::string key = by == SeriesBy::child ? folded_name(r.child()) : r.activity;
-    const auto [found, added] = series_of.try_emplace(key, chart.series.size());
-    if (added) chart.series.push_back(ChartSeries{by == SeriesBy::child ? r.child() : r.activity, {}});
-    ChartSeries& series = chart.series[found->second];
-    const std::string slot_key = group_key(r, chart.grouping);
-    const auto slot = static_cast<std::size_t>(
-        std::lower_bound(chart.slots.begin(), chart.slots.end(), slot_key) - chart.slots.begin());
-    if (series.points.empty() || series.points.back().slot != slot) series.points.push_back(ChartPoint{slot});
+    return chart.slots.size() <= most;
+  };
+  const bool fitted = fits(Grouping::session, most_points) || fits(Grouping::day, most_points) ||
+                      fits(Grouping::week, most_points) || fits(Grouping::month, most_points) ||
+                      fits(Grouping::year, most_points);
+  // More years than points: a point a year all the same.
+  if (!fitted) fits(Grouping::year, sessions.size());
+  // A line for each activity, or each child: a name as written is folded
+  // once, when it first comes.
+  std::unordered_map<std::string, std::size_t> series_of_name;
+  std::unordered_map<std::string, std::size_t> series_of_key;
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    const Record& r = sessions[i];
+    const std::string name = by == SeriesBy::child ? r.child() : r.activity;
+    auto known = series_of_name.find(name);
+    if (known == series_of_name.end()) {
+      const std::string key = by == SeriesBy::child ? folded_name(name) : name;
+      const auto [found, added] = series_of_key.try_emplace(key, chart.series.size());
+      if (added) chart.series.push_back(ChartSeries{name, {}});
+      known = series_of_name.emplace(name, found->second).first;
+    }
+    ChartSeries& series = chart.series[known->second];
+    if (series.points.empty() || series.points.back().slot != slot_of[i]) series.points.push_back(ChartPoint{slot_of[i]});
     series.points.back().right += r.digits_right;
     series.points.back().typed += r.digits_typed;
   }

@@ -60,6 +60,8 @@ TEST(Report, ChartGroupsPastAScreenful) {
       {41, 2, Grouping::day, 21},     // 41 sessions on 21 days
       {300, 3, Grouping::week, 16},   // 100 days of 28-day months, Monday to Sunday
       {2000, 2, Grouping::month, 36}, // 1000 days
+      {5000, 1, Grouping::year, 15},  // 5000 days of 336-day years
+      {15000, 1, Grouping::year, 45}, // more years than points: a point a year all the same
   };
   for (const Case& c : cases) {
     const Chart chart = make_chart(sessions(c.count, c.per_day, {"Gapzo", "Tottle"}));

@@ -26,7 +26,7 @@ std::vector<std::string> children(const std::vector<Record>& records);
 // and between the names, case and accents do not matter (folded_name).
 bool same_child(std::string_view asked, const Record& record);
 // The sessions of the child (all sessions when none is given), oldest first.
-std::vector<Record> sessions_of(const std::vector<Record>& records, std::optional<std::string_view> child);
+std::vector<Record> sessions_of(std::vector<Record> records, std::optional<std::string_view> child);
 
 // The chart's points: a session each while they fit; past that the sessions
 // of a day, a week, a month or a year make one point.
