@@ -509,6 +509,9 @@ void Pc::end(int status, int signal) {
     const int pending = take_interrupt();
     if (pending == SIGTERM || pending == SIGHUP) signal = pending;
   }
+  // Ended by a signal, the program finishes what does not wait and gives
+  // up what would.
+  if (signal != 0) note_interrupt(signal);
   m.clock.set_tick_vector([] {});
   if (m.message_to_hold && signal == 0) {
     m.speaker.silence(m.clock.now_ns());
@@ -527,6 +530,7 @@ void Pc::end(int status, int signal) {
     m.host->shutdown(unused);
   }
   std::fflush(stdout);
+  if (signal != 0) (void)take_interrupt();  // said by the exit itself
   throw ProgramExit{status, signal};
 }
 
