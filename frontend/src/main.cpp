@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     Plan plan = combine(read_settings_file(settings_file(lookup)), command_line.values, environment, cwd);
     const fs::path launcher = find_launcher(own_folder());
     const fs::path game_folder = plan.data_dir ? *plan.data_dir : default_game_folder(lookup);
-    prepare_game_folder(game_folder);
+    const auto notice = prepare_game_folder(game_folder);
+    // One visit at a time in a game folder: a second is said (GameFolderInUse) and ends with status 2.
+    const GameFolderLock visit = lock_game_folder(game_folder);
+    if (notice) std::cerr << "zub: " << *notice << "\n";
     return exit_status(run_launcher(launcher, game_folder, plan.variables));
   } catch (const std::exception& e) {
     // Bad options and settings, and folders or programs zub cannot use.

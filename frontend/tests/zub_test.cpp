@@ -25,7 +25,8 @@ using zub::test_support::Process;
 
 // Writes down its folder, how it was started and its ZUB_* variables, then
 // ends as FAKE_END says: an exit status, killed by a signal, or waiting to
-// be ended by SIGINT, SIGTERM or SIGHUP (with statuses 71, 72, 73).
+// be ended by SIGINT, SIGTERM or SIGHUP (with statuses 71, 72, 73; the file
+// `waiting` holds its process id).
 constexpr const char* kFakeLauncher = R"(#!/bin/sh
 { pwd; echo "$0"; env | grep '^ZUB_' | sort; } > launcher-saw.txt
 case "$FAKE_END" in
@@ -34,7 +35,7 @@ case "$FAKE_END" in
     trap 'kill $!; exit 71' INT
     trap 'kill $!; exit 72' TERM
     trap 'kill $!; exit 73' HUP
-    : > waiting
+    echo $$ > waiting
     sleep 60 &
     wait $! ;;
   *) exit "${FAKE_END:-8}" ;;
@@ -266,6 +267,53 @@ TEST_F(Zub, SignalsArePassedToTheLauncher) {
     zub.signal(sig);
     EXPECT_EQ(zub.wait(30s), status) << strsignal(sig);
   }
+}
+
+TEST_F(Zub, TheGameFolderIsTheUsersAlone) {
+  const Outcome made = run({});
+  EXPECT_EQ(made.status, 0) << made.output;
+  EXPECT_EQ(made.output, "");
+  EXPECT_EQ(zub::test_support::mode_of(game()), 0700u);
+  // One open to others keeps its rights, and zub says how to close it.
+  fs::permissions(game(), static_cast<fs::perms>(0755));
+  const Outcome open = run({});
+  EXPECT_EQ(open.status, 0) << open.output;
+  EXPECT_EQ(open.output, "zub: the game folder " + game().string() + " can be read by others; chmod 700 '" +
+                             game().string() + "' keeps the children's names private\n");
+  EXPECT_EQ(zub::test_support::mode_of(game()), 0755u);
+}
+
+TEST_F(Zub, OneVisitAtATimeInAGameFolder) {
+  Process first = start({}, {{"FAKE_END", "wait"}});
+  for (int i = 0; i < 500 && !fs::exists(game() / "waiting"); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(game() / "waiting")) << read_text(root_ / "output.txt");
+  fs::remove(game() / "launcher-saw.txt");
+  const Outcome second = run({});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(second.output, "zub: Zub is already open for this game folder (" + game().string() + ")\n");
+  EXPECT_FALSE(fs::exists(game() / "launcher-saw.txt")) << "no second launcher in the folder";
+  // Another game folder is another visit.
+  const Outcome elsewhere = run({"--data-dir", (root_ / "other").string()});
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.output;
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(30s), 72);
+  const Outcome after = run({});
+  EXPECT_EQ(after.status, 0) << after.output;
+  EXPECT_EQ(launcher_saw(game()).at(0), game().string());
+}
+
+TEST_F(Zub, AVisitKilledOutrightLeavesNoLockBehind) {
+  Process killed = start({}, {{"FAKE_END", "wait"}});
+  for (int i = 0; i < 500 && !fs::exists(game() / "waiting"); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(game() / "waiting")) << read_text(root_ / "output.txt");
+  killed.signal(SIGKILL);
+  EXPECT_EQ(killed.wait(30s), -SIGKILL);
+  const Outcome next = run({});
+  EXPECT_EQ(next.status, 0) << next.output;
+  // The launcher of the killed zub plays on alone: ended here.
+  const pid_t orphan = std::stoi(read_text(game() / "waiting"));
+  ASSERT_GT(orphan, 1);
+  ::kill(orphan, SIGTERM);
 }
 
 TEST_F(Zub, NoLauncherIsSaid) {
