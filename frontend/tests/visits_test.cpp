@@ -98,15 +98,17 @@ TEST_F(Visits, StartedAtOnceOnlyOnePlays) {
 
   // The one that plays prints, and ends.
   std::string printed;
-  std::optional<int> status;
-  for (int i = 0; i < 3000 && !(status = winner.wait(0ms)); ++i) {
+  bool printout_ended = false;  // the visit closed the port after its printout
+  for (int i = 0; i < 3000 && !printout_ended; ++i) {
     pollfd readable{reader, POLLIN, 0};
     ::poll(&readable, 1, 20);
     char bytes[4096];
-    for (ssize_t n; (n = ::read(reader, bytes, sizeof bytes)) > 0;) printed.append(bytes, static_cast<std::size_t>(n));
+    ssize_t n = 0;
+    while ((n = ::read(reader, bytes, sizeof bytes)) > 0) printed.append(bytes, static_cast<std::size_t>(n));
+    printout_ended = n == 0 && !printed.empty();  // before it opens the port, it reads as closed too
   }
   ::close(reader);
-  EXPECT_EQ(status, 0) << read_text(output(child));
+  EXPECT_EQ(winner.wait(60s), 0) << read_text(output(child));
   EXPECT_GT(printed.size(), 10000u) << "the certificate went to the port";
   EXPECT_TRUE(read_text(game() / "out.dat").starts_with(child + "\r\nLee\r\n")) << read_text(game() / "out.dat");
 }
