@@ -416,7 +416,7 @@ TEST(Files, AFileWrittenIsTheOnlyOneOfItsNameAndDeletingTakesEveryCase) {
   EXPECT_FALSE(pc.delete_file("out.dat"));
 }
 
-TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
+TEST(Files, NewFilesAreTheUsersAloneAndAReplacedFileKeepsItsMode) {
   TempDir dir;
   Options o = Options::headless_virtual();
   o.directory = dir.path();
@@ -430,7 +430,7 @@ TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     const mode_t old = ::umask(mask);
     write("new.dat");
-    EXPECT_EQ(mode_of(dir.path() / "new.dat"), 0666 & ~mask) << "umask " << mask;
+    EXPECT_EQ(mode_of(dir.path() / "new.dat"), 0600u) << "umask " << mask;
     fs::remove(dir.path() / "new.dat");
     ::umask(old);
   }
