@@ -17,7 +17,7 @@ build=${2:-$here/build-fuzz}
 
 name=fuzz-settings
 target=settings_fuzz
-binary=frontend/settings_fuzz
+binary=config/settings_fuzz
 corpus=corpus-settings
 artifacts=artifacts-settings
 set -- "$here"/fuzz/corpus/settings/*
