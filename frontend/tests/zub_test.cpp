@@ -90,6 +90,13 @@ class Zub : public ::testing::Test {
     return r;
   }
 
+  // Waits (at most 10 s) until the visit started last is up: it said
+  // "Loading...".
+  void wait_until_playing() const {
+    for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
+      std::this_thread::sleep_for(20ms);
+  }
+
   // A visit that says goodbye played in `folder`.
   static bool said_goodbye_in(const fs::path& folder) {
     return read_text(folder / "out.dat").ends_with("\r\n4\r\n");
@@ -276,8 +283,7 @@ TEST_F(Zub, OneVisitAtATimeInAGameFolder) {
   std::ofstream(work() / "wait.txt") << "<wait 2000>";
   write_keys(kQuitVisit);
   Process first = start({"--headless", "--keys", "wait.txt"}, {{"ZUB_CLOCK", "real"}});
-  for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
-    std::this_thread::sleep_for(20ms);
+  wait_until_playing();
   ASSERT_NE(read_text(root_ / "output.txt").find("Loading..."), std::string::npos);
   Process second_process = start({"--headless", "--keys", "keys.txt"});
   const auto second_status = second_process.wait(30s);
@@ -297,8 +303,7 @@ TEST_F(Zub, AVisitKilledOutrightLeavesNoLockBehind) {
   std::ofstream(work() / "wait.txt") << "<wait 2000>";
   write_keys(kQuitVisit);
   Process killed = start({"--headless", "--keys", "wait.txt"}, {{"ZUB_CLOCK", "real"}});
-  for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
-    std::this_thread::sleep_for(20ms);
+  wait_until_playing();
   killed.signal(SIGKILL);
   EXPECT_EQ(killed.wait(30s), -SIGKILL);
   const Outcome next = run({"--headless", "--keys", "keys.txt"});
@@ -312,8 +317,7 @@ TEST_F(Zub, SignalsEndTheVisit) {
   write_keys("<wait 2000>");
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     Process zub = start({"--headless", "--keys", "keys.txt"}, {{"ZUB_CLOCK", "real"}});
-    for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
-      std::this_thread::sleep_for(20ms);
+    wait_until_playing();
     std::this_thread::sleep_for(200ms);
     zub.signal(sig);
     const auto ended = zub.wait(30s);

@@ -22,8 +22,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -261,5 +261,16 @@ class Kit {
   std::optional<std::string> unreadable_store_;
   bool store_writable_ = true;
 };
+
+// The entry routine of an activity's program (platform::Program): the
+// run-time services on the machine, the activity A on them, and its start,
+// from which the program ends through the services' end (Pc::exit).
+template <class A>
+int run_activity(platform::Pc& pc) {
+  Services services(pc);
+  A activity(services);
+  activity.START_ACTIVITY();
+  return 0;  // not reached: START_ACTIVITY ends the program
+}
 
 }  // namespace zub::activity
