@@ -250,15 +250,7 @@ TEST(PlainPdf, TitlesInAnyLettersAndCharactersInTheirCells) {
     EXPECT_EQ(info_field(info, "Title"), shown) << info;
 
     const GreyImage image = drawn_by_poppler(written, 1, 200);
-    int left = image.width, right = 0, top = image.height, bottom = 0;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x)
-        if (image.inked(x, y)) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
+    const auto [left, right, top, bottom] = testing::ink_bounds(image);
     // Both cells (200 to 240 pixels across), the capitals above the
     // baseline under the seventh pin (about 18 pixels below the head).
     EXPECT_GE(left, 200);
