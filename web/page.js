@@ -92,6 +92,7 @@
       if (!changed) return;
       shown.set(pixels);
       context.putImageData(picture, 0, 0);
+      if (performance.getEntriesByName('zub-first-frame').length === 0) performance.mark('zub-first-frame');
     },
     // Sleeps until `ms` have passed or something is typed: no timer runs
     // but this one.
