@@ -148,7 +148,7 @@
 
   // ---- The keyboard ---------------------------------------------------------
   // Keys the browser would act on itself that the game uses.
-  const GAME_KEYS = new Set(['Backspace', 'Tab', 'Enter', 'Escape', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+  const GAME_KEYS = new Set(['Backspace', 'Tab', 'Enter', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
                              'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete']);
   function onKey(event) {
     if (!started) {
@@ -177,12 +177,16 @@
       return;
     }
     const modifiers = (event.ctrlKey ? 'Ctrl+' : '') + (event.altKey ? 'Alt+' : '') + (event.shiftKey ? 'Shift+' : '');
-    if (event.key.length === 1 || [...event.key].length === 1) {
+    const character = [...event.key].length === 1;
+    if (character && event.code.startsWith('Numpad')) {
+      // A keypad key that types (Num Lock on) has scan codes of its own.
+      queue(2, modifiers + event.code);
+    } else if (character) {
       // A character; with Ctrl or Alt a key of its own.
       if (event.ctrlKey || event.altKey) queue(2, modifiers + event.key);
       else queue(1, event.key);
-    } else if (/^(F[0-9]+|Numpad.*)$/.test(event.code) || GAME_KEYS.has(event.key)) {
-      queue(2, modifiers + (event.code.startsWith('Numpad') ? event.code : event.key));
+    } else if (/^F([1-9]|10)$/.test(event.key) || GAME_KEYS.has(event.key)) {
+      queue(2, modifiers + event.key);
     } else {
       return;  // Shift alone, and what the game does not use
     }

@@ -46,6 +46,10 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('F2');
+    await page.keyboard.press('Numpad7');  // Num Lock off: Home
+    // With Num Lock on the key types 7 (a browser's own event: the test
+    // keyboard knows the key with Num Lock off only).
+    await page.evaluate(() => document.dispatchEvent(new KeyboardEvent('keydown', { key: '7', code: 'Numpad7' })));
     await page.keyboard.down('Control');
     await page.keyboard.press('c');
     await page.keyboard.up('Control');
@@ -54,7 +58,7 @@ describe('the page', () => {
     await page.keyboard.type('q');
     assert.equal(await exitStatus(page), 7);
     assert.equal((await readFile(page, '/inputs.txt')).toString(),
-      '1 a\n1 7\n2 Enter\n2 ArrowUp\n2 F2\n2 Ctrl+c\n3\n1 q\n');
+      '1 a\n1 7\n2 Enter\n2 ArrowUp\n2 F2\n2 Home\n2 Numpad7\n2 Ctrl+c\n3\n1 q\n');
     // The text mode's 640x200 picture after the first key.
     assert.deepEqual(await canvasAt(page, 639, 199), { width: 640, height: 200, rgb: [0xff, 0xff, 0xff] });
     assert.match(await page.evaluate(() => document.title), /^Zub — Check/);
