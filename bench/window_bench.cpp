@@ -43,16 +43,19 @@ constexpr const char* kKeys = "Ann<Enter>Lee<Enter>x";
 class SceneClock final : public zub::platform::Host {
  public:
   void present(const zub::platform::ScreenView&) override {}
-  void poll_input(zub::platform::Pc& pc) override {
-    if (launcher == nullptr) return;
+  zub::platform::HostInput poll_input() override {
+    if (launcher == nullptr || pc == nullptr) return {};
     const auto& log = launcher->scene_log();
-    while (seen < log.size()) starts[log[seen++]] = static_cast<double>(pc.now_ns()) / 1e9;
+    while (seen < log.size()) starts[log[seen++]] = static_cast<double>(pc->now_ns()) / 1e9;
     // The visit is far enough: end it as Ctrl-Break does.
-    if (starts.contains("MENU")) pc.request_break();
+    zub::platform::HostInput input;
+    input.ctrl_break = starts.contains("MENU");
+    return input;
   }
   void sleep_until(std::chrono::steady_clock::time_point) override {}
 
   const zub::launcher::Launcher* launcher = nullptr;
+  const zub::platform::Pc* pc = nullptr;
   std::size_t seen = 0;
   std::map<std::string, double> starts;
 };
@@ -66,11 +69,12 @@ std::map<std::string, double> scene_starts(const fs::path& dir) {
   zub::platform::Pc pc(options, "launcher", std::move(host));
   zub::launcher::Launcher launcher(pc);
   clock->launcher = &launcher;
+  clock->pc = &pc;
   try {
     launcher.START_UP();
   } catch (const zub::platform::ProgramExit&) {
   }
-  clock->poll_input(pc);
+  (void)clock->poll_input();
   return clock->starts;
 }
 
@@ -130,8 +134,7 @@ int main(int argc, char** argv) {
   const TempDir game;
   const fs::path& dir = game.path();
   for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR))
-    if (entry.path().extension() == ".cpr" || entry.path().filename() == "launcher")
-      fs::copy_file(entry.path(), dir / entry.path().filename());
+    if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), dir / entry.path().filename());
   game.write("keys.txt", kKeys);
 
   const auto starts = scene_starts(dir);
@@ -145,7 +148,7 @@ int main(int argc, char** argv) {
   std::printf("scenes on the virtual clock: intro %.1f-%.1f s, menu from %.1f s\n", intro_start, intro_end, menu_start);
   std::fflush(stdout);
 
-  Process launcher({(dir / "launcher").string()},
+  Process launcher({(fs::path(ZUB_GAME_DIR) / "zub").string(), "--data-dir", dir.string()},
                    {{"DISPLAY", x.display()},
                     {"ZUB_VIDEO", "window"},
                     {"ZUB_CLOCK", "real"},

@@ -14,7 +14,7 @@ ZUB_PACKAGES=(g++ cmake ninja-build pkg-config libpng-dev zlib1g-dev libsdl2-dev
 # xwininfo and Xlib (a small client that closes a window) for the real
 # window; poppler to look at printed PDF pages; the checkers of the desktop
 # entry, the metainfo and the man page; Python for the icon check.
-ZUB_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils libx11-dev poppler-utils
+ZUB_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils libx11-dev poppler-utils strace
                    desktop-file-utils appstream man-db python3)
 # The CUPS test (scripts/cups-test.sh): a print service, a PDF printer and
 # the PDF tools that look at what it printed.

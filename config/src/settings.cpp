@@ -188,6 +188,18 @@ Plan combine(const Values& file, const Values& command_line, const Lookup& envir
   return plan;
 }
 
+platform::Options visit_options(const Plan& plan, const Lookup& environment, const fs::path& game_folder) {
+  platform::Options options = platform::options_from([&](const std::string& name) -> std::optional<std::string> {
+    if (const auto it = plan.variables.find(name); it != plan.variables.end()) {
+      if (it->second.empty()) return std::nullopt;
+      return it->second;
+    }
+    return environment(name);
+  });
+  options.directory = game_folder;
+  return options;
+}
+
 std::string help_text() {
   std::string text =
       "Usage: zub [OPTION]...\n"

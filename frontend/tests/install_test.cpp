@@ -56,7 +56,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
       << "ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>";
   zub::test_support::Environment env{{"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
                                      {"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""}};
-  for (const char* name : {"ZUB_SESSION", "ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
+  for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
                            "ZUB_AUDIO_OUT", "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SHARE_DIR", "ZUB_FULLSCREEN",
                            "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME"})
     env[name] = "";

@@ -549,13 +549,15 @@ class WatchedWindow : public Host {
     last_mode = screen.mode;
     last_memory.assign(screen.memory.begin(), screen.memory.end());
   }
-  void poll_input(Pc& pc) override {
-    if (++polls != at_poll_) return;
+  HostInput poll_input() override {
+    HostInput input;
+    if (++polls != at_poll_) return input;
     if (then_ == Then::key) {
-      pc.push_key(Key{'k', 0x25});
+      input.keys.push_back(Key{'k', 0x25});
     } else {
-      pc.request_close();
+      input.closed = true;
     }
+    return input;
   }
   void sleep_until(std::chrono::steady_clock::time_point deadline) override {
     longest_sleep = std::max(longest_sleep, deadline - clock);

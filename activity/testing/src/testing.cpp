@@ -118,26 +118,29 @@ void ChildHost::speaker(const platform::SpeakerEvent& event) {
   if (event.sounding && pc_ != nullptr) sound_screens.emplace_back(pc_->display().begin(), pc_->display().end());
 }
 
-void ChildHost::poll_input(platform::Pc& pc) {
+platform::HostInput ChildHost::poll_input() {
+  platform::HostInput input;
+  if (pc_ == nullptr) return input;
+  const platform::Pc& pc = *pc_;
   note(pc.display());
   // Reading a key looks for it twice (is one ready? then take it): the
   // look right after a key was typed finds that key still waiting.
   if (just_typed_) {
     just_typed_ = false;
-    return;
+    return input;
   }
-  if (activity_ == nullptr || next_ >= steps_.size()) return;
+  if (activity_ == nullptr || next_ >= steps_.size()) return input;
   // The activity waits for a key inside WAIT_KEY (which empties `key`
   // first) or at the banner; any other wait is a pause.
   const bool at_banner = banner_shown(pc.display());
-  if (!activity_->key.empty() && !at_banner) return;
+  if (!activity_->key.empty() && !at_banner) return input;
 
   if (steps_[next_].kind == Step::Kind::wait) {
     if (!wait_until_ns_) wait_until_ns_ = pc.now_ns() + static_cast<std::uint64_t>(10e9 / platform::kTickHz);
-    if (pc.now_ns() < *wait_until_ns_) return;
+    if (pc.now_ns() < *wait_until_ns_) return input;
     wait_until_ns_.reset();
     ++next_;
-    if (next_ >= steps_.size()) return;
+    if (next_ >= steps_.size()) return input;
   }
   const Step& step = steps_[next_++];
   std::string k = step.key;
@@ -151,11 +154,12 @@ void ChildHost::poll_input(platform::Pc& pc) {
   }
   if (at_banner) column_in_problem_ = 0;
   const auto code = platform::key_for_char(k[0]);
-  pc.push_key(code ? *code : platform::Key{static_cast<std::uint8_t>(k[0]), 0});
+  input.keys.push_back(code ? *code : platform::Key{static_cast<std::uint8_t>(k[0]), 0});
   just_typed_ = true;
   key_screens.emplace_back(pc.display().begin(), pc.display().end());
   typed.push_back(k);
   key_numbers.push_back(activity_->numbers);
+  return input;
 }
 
 // ---- Runs ------------------------------------------------------------------------

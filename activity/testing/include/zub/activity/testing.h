@@ -72,13 +72,13 @@ class ChildHost : public platform::Host {
   void attach(const Kit* activity) { activity_ = activity; }
 
   void present(const platform::ScreenView& screen) override;
-  void poll_input(platform::Pc& pc) override;
+  platform::HostInput poll_input() override;
   void sleep_until(std::chrono::steady_clock::time_point) override {}
   // The child is there while the plan lasts; then a wait for a key ends the
   // program (exit status 3).
   bool interactive() const override { return next_ < steps_.size(); }
   void speaker(const platform::SpeakerEvent& event) override;
-  // The PC whose screen speaker() keeps.
+  // The PC whose screen the child looks at.
   void watch(const platform::Pc* pc) { pc_ = pc; }
 
   std::vector<Message> messages;      // each new bubble text, in order
