@@ -192,6 +192,8 @@ void draw_text(std::string& out, const Page& page, const Matrix& to_page) {
 }  // namespace
 
 PlainPdfDocument::PlainPdfDocument(const std::string& title) {
+  // Room for a page of the certificate's size from the start.
+  bytes_.reserve(std::size_t{1} << 16);
   // A binary comment on the second line tells file tools that the file
   // holds binary data.
   append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
