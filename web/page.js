@@ -101,7 +101,9 @@
         done();
         return;
       }
-      const timer = setTimeout(finish, Math.max(0, ms));
+      // Timers count whole milliseconds: rounded down, the program would
+      // wake a moment early and sleep again for the rest.
+      const timer = setTimeout(finish, Math.max(0, Math.ceil(ms)));
       function finish() {
         clearTimeout(timer);
         wake = null;
@@ -383,6 +385,15 @@
 
   // ---- Start ---------------------------------------------------------------------
   document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
+  // The program loads meanwhile; it runs only once the page holds the game
+  // folder and the visit is started.
+  const script = document.createElement('script');
+  script.src = 'zub.js';
+  script.onerror = () => {
+    say('The game could not be loaded (zub.js). Check the connection and load the page again.');
+    resolveStatus(2);
+  };
+  document.body.append(script);
   holdTheGameFolder().then((mine) => {
     if (!mine) {
       say('Zub is already open in another tab or window of this browser. Play on there: two at once would mix up the records.');
@@ -393,13 +404,6 @@
     canvas.addEventListener('click', start);
     overlay.addEventListener('click', start);
     watchForUpdates();
-    const script = document.createElement('script');
-    script.src = 'zub.js';
-    script.onerror = () => {
-      say('The game could not be loaded (zub.js). Check the connection and load the page again.');
-      resolveStatus(2);
-    };
-    document.body.append(script);
     if (settings.headless) start();
     else say('Press a key to start');
   });

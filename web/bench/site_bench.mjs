@@ -5,11 +5,12 @@
 //
 //  - the bytes of the files loaded before the first picture, gzipped as a
 //    web server would send them;
-//  - the time from the navigation to the first picture (?video=headless,
-//    which starts at once), the median of 5 loads from a server on this
+//  - the time from the navigation to the first picture (the start screen's
+//    key pressed at once), the median of 5 loads from a server on this
 //    machine;
-//  - the processor time of the page while the program waits for a key, and
-//    of a blank page, over 10 s (the main thread's task time);
+//  - the processor time of the page while the program waits for a key (at
+//    the first question, 20 s after the start), and of a blank page, over
+//    10 s (the main thread's task time);
 //  - with --keys, the time of a whole visit by that key script on the
 //    virtual clock, until the program ends.
 // SITE is build-web/site by default.  Needs the packages of web/tests
@@ -44,7 +45,9 @@ try {
     const page = await browser.newPage();
     const loaded = [];
     page.on('requestfinished', (request) => loaded.push(new URL(request.url()).pathname));
-    await page.goto(site.url + '?video=headless');
+    await page.goto(site.url);
+    await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
+    await page.keyboard.press('x');
     const at = await (await page.waitForFunction(() => {
       const mark = performance.getEntriesByName('zub-first-frame')[0];
       return mark ? mark.startTime : null;
@@ -63,9 +66,14 @@ try {
               `(${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
 
   // Processor time while waiting for a key, against a blank page.
-  const busy = async (url) => {
+  const busy = async (url, settle) => {
     const page = await browser.newPage();
     await page.goto(url);
+    if (settle) {
+      // Started, and past the intro to the first question.
+      await page.keyboard.press('x');
+      await new Promise((done) => setTimeout(done, settle));
+    }
     await new Promise((done) => setTimeout(done, 2000));
     const before = (await page.metrics()).TaskDuration;
     await new Promise((done) => setTimeout(done, 10000));
@@ -73,8 +81,8 @@ try {
     await page.close();
     return spent / 10;
   };
-  const waiting = await busy(site.url + '?video=headless');
-  const blank = await busy('about:blank');
+  const waiting = await busy(site.url, 20000);
+  const blank = await busy('about:blank', 0);
   console.log(`main thread busy while waiting for a key: ${(100 * waiting).toFixed(2)} % ` +
               `(a blank page: ${(100 * blank).toFixed(2)} %)`);
 
@@ -83,7 +91,7 @@ try {
     for (let n = 0; n < 3; ++n) {
       const page = await browser.newPage();
       const start = performance.now();
-      await page.goto(site.url + '?video=headless&clock=virtual&keys=' + encodeURIComponent(keyScript));
+      await page.goto(site.url + '?video=headless&clock=virtual&paper=a4&keys=' + encodeURIComponent(keyScript));
       await page.waitForFunction(() => window.zubTest !== undefined);
       const status = await page.evaluate(() => window.zubTest.status);
       times.push(performance.now() - start);
