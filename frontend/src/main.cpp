@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
     const Lookup& environment = lookup.environment;
     const Plan plan = combine(read_settings_file(settings_file(lookup)), command_line.values, environment, cwd);
     const fs::path game_folder = plan.data_dir ? *plan.data_dir : default_game_folder(lookup);
-    prepare_game_folder(game_folder);
+    const auto notice = prepare_game_folder(game_folder);
+    // One visit at a time in a game folder: a second is said (GameFolderInUse) and ends with status 2.
+    const GameFolderLock visit = lock_game_folder(game_folder);
+    if (notice) std::cerr << "zub: " << *notice << "\n";
     zub::platform::Options options = visit_options(plan, environment, game_folder);
     const auto table = programs();
     return exit_status(zub::platform::run_main(std::move(options), "launcher", table, [](zub::platform::Pc& pc) {

@@ -67,7 +67,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
   const fs::path game = home / ".local" / "share" / "zub";
   EXPECT_TRUE(read_text(game / "out.dat").ends_with("\r\n4\r\n")) << "Quit was chosen last";
   const std::string records = read_text(game / "records.csv");
-  EXPECT_TRUE(records.starts_with("date_time,first_name,last_name,activity,digits_right,digits_typed\n")) << records;
+  EXPECT_TRUE(records.starts_with("date_time,first_name,last_name,activity,digits_right,digits_typed,lesson,seconds,finished\n")) << records;
   EXPECT_NE(records.find(",Ann,Lee,Gapzo,"), std::string::npos) << records;
   std::vector<fs::path> certificates;
   for (const auto& entry : fs::directory_iterator(game / "certificates")) certificates.push_back(entry.path());

@@ -256,6 +256,56 @@ TEST_F(Zub, AWholeVisitIsOneProcess) {
   EXPECT_EQ(execs, 1) << trace;
 }
 
+TEST_F(Zub, TheGameFolderIsTheUsersAlone) {
+  write_keys(kQuitVisit);
+  const Outcome made = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(made.status, 0) << made.output;
+  EXPECT_EQ(made.output.find("zub:"), std::string::npos) << made.output;
+  EXPECT_EQ(zub::test_support::mode_of(game()), 0700u);
+  // One open to others keeps its rights, and zub says how to close it.
+  fs::permissions(game(), static_cast<fs::perms>(0755));
+  const Outcome open = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(open.status, 0) << open.output;
+  EXPECT_TRUE(open.output.starts_with("zub: the game folder " + game().string() + " can be read by others; chmod 700 '" +
+                                      game().string() + "' keeps the children's names private\n"))
+      << open.output;
+  EXPECT_EQ(zub::test_support::mode_of(game()), 0755u);
+}
+
+TEST_F(Zub, OneVisitAtATimeInAGameFolder) {
+  std::ofstream(work() / "wait.txt") << "<wait 2000>";
+  write_keys(kQuitVisit);
+  Process first = start({"--headless", "--keys", "wait.txt"}, {{"ZUB_CLOCK", "real"}});
+  for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_NE(read_text(root_ / "output.txt").find("Loading..."), std::string::npos);
+  Process second_process = start({"--headless", "--keys", "keys.txt"});
+  const auto second_status = second_process.wait(30s);
+  EXPECT_EQ(second_status, 2);
+  EXPECT_EQ(read_text(root_ / "output.txt"),
+            "zub: Zub is already open for this game folder (" + game().string() + ")\n");
+  EXPECT_FALSE(said_goodbye_in(game())) << "no second visit in the folder";
+  // Another game folder is another visit.
+  EXPECT_EQ(run({"--headless", "--keys", "keys.txt", "--data-dir", (root_ / "other").string()}).status, 0);
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(30s), -SIGTERM);
+  EXPECT_EQ(run({"--headless", "--keys", "keys.txt"}).status, 0);
+  EXPECT_TRUE(said_goodbye_in(game()));
+}
+
+TEST_F(Zub, AVisitKilledOutrightLeavesNoLockBehind) {
+  std::ofstream(work() / "wait.txt") << "<wait 2000>";
+  write_keys(kQuitVisit);
+  Process killed = start({"--headless", "--keys", "wait.txt"}, {{"ZUB_CLOCK", "real"}});
+  for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
+    std::this_thread::sleep_for(20ms);
+  killed.signal(SIGKILL);
+  EXPECT_EQ(killed.wait(30s), -SIGKILL);
+  const Outcome next = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_TRUE(said_goodbye_in(game()));
+}
+
 TEST_F(Zub, SignalsEndTheVisit) {
   // Ctrl-C in the terminal ends it as Ctrl-Break does (0); SIGTERM and
   // SIGHUP end it by the signal once all is restored.

@@ -200,7 +200,7 @@ TEST(Records, ALineForEachActivityThatReturnedResults) {
     EXPECT_EQ(r.digits_right, 7);
     EXPECT_EQ(r.digits_typed, 12);
   }
-  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12,,,yes\n"), std::string::npos) << text;
 }
 
 TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {

@@ -77,8 +77,9 @@ void remove_abandoned_temporaries(const fs::path& directory, std::string_view do
 }
 
 // A new file for writing beside the file it is to replace, under a name of
-// its own.  It is made with mode 0666, which the umask cuts as it cuts every
-// new file; -1 with errno set when none could be made.
+// its own.  It is made for the user alone (0600, cut further by a stricter
+// umask): the files of the game folder hold the children's names.  -1 with
+// errno set when none could be made.
 int create_temporary(const fs::path& directory, std::string_view dos_name, std::string& path) {
   static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
@@ -89,7 +90,7 @@ int create_temporary(const fs::path& directory, std::string_view dos_name, std::
     std::string suffix;
     for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
     path = (directory / (prefix + suffix)).string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

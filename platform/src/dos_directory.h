@@ -31,8 +31,9 @@ class DosDirectory {
   std::optional<std::filesystem::path> find_readable(std::string_view dos_name) const;
   // Opens a file for reading (from the current directory, else the
   // read-only folder), or
-  // creates one for writing (a new file gets the lower-case name and the
-  // ordinary mode, 0666 less the umask; an existing one keeps its own name
+  // creates one for writing (a new file gets the lower-case name and is
+  // the user's alone, 0600, since the files of the game folder hold the
+  // children's names; an existing one keeps its own name
   // and mode and is replaced when the new one is closed, when every other
   // case variant of the name goes too).
   std::optional<DosFile> open(std::string_view dos_name, FileMode mode, Translation translation) const;

@@ -529,7 +529,12 @@ void Pc::end(int status, int signal) {
     const int pending = take_interrupt();
     if (pending == SIGTERM || pending == SIGHUP) signal = pending;
   }
-  if (signal != 0) f.interrupt = signal;
+  // Ended by a signal, the program finishes what does not wait and gives
+  // up what would; the program that started it is told next.
+  if (signal != 0) {
+    f.interrupt = signal;
+    note_interrupt(signal);
+  }
   m.clock.set_tick_vector([] {});
   if (f.message_to_hold && signal == 0) {
     f.speaker.silence(m.clock.now_ns());
@@ -547,6 +552,7 @@ void Pc::end(int status, int signal) {
     m.host->shutdown();
   }
   std::fflush(stdout);
+  if (signal != 0) (void)take_interrupt();  // said by the exit itself
   throw ProgramExit{status, signal};
 }
 

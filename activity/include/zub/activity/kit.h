@@ -230,7 +230,7 @@ class Kit {
   void draw_right_tail();
   void erase_right_tail();
   void draw_left_tail();
-  void read_answer();
+  void read_answer();                                  // keys typed ahead go; READ_DIGIT_KEY
   bool check();
 
   // The sign between the two rows of the board.

@@ -45,7 +45,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const std
 Values parse_settings(std::string_view text, const std::filesystem::path& file);
 
 // The settings file, or nothing when there is none.  Throws UsageError when
-// it is there but cannot be read, or holds a bad line.
+// it is there but cannot be read (a named pipe, a folder and a link to
+// nothing are not read), or holds a bad line.
 Values read_settings_file(const std::filesystem::path& file);
 
 // A variable of the environment zub was started in; unset and empty are the
