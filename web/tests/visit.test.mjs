@@ -73,7 +73,8 @@ describe('a whole visit in the browser', () => {
     // The records, after the page is loaded again (a visit that has no
     // keys to type ends at once with status 3).
     const records = (await readFile(page, '/zub/records.csv')).toString();
-    assert.match(records, /^date_time,first_name,last_name,activity,digits_right,digits_typed\n/);
+    assert.match(records, /^date_time,first_name,last_name,activity,/);
+    assert.match(records, /\n\d{4}-\d\d-\d\dT[\d:]+,Ann,Lee,Gapzo,/);
     await page.goto(visitUrl(s.site.url, ''));
     assert.equal(await exitStatus(page), 3);
     assert.equal((await readFile(page, '/zub/records.csv')).toString(), records);
