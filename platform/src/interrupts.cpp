@@ -7,8 +7,9 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <cerrno>
+#include <initializer_list>
+#include <mutex>
 
 namespace zub::platform {
 namespace {

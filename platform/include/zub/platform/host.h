@@ -70,5 +70,8 @@ struct WindowSettings {
 // opened (no display answers).
 std::unique_ptr<Host> make_headless_host();
 std::unique_ptr<Host> make_window_host(const WindowSettings& settings);
+// The web page as the window (web builds only; there make_window_host
+// gives it): full screen and the sound's switch and volume are the page's.
+std::unique_ptr<Host> make_web_host();
 
 }  // namespace zub::platform
