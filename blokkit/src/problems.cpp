@@ -92,7 +92,7 @@ bool Activity::NEW_FACT_PROBLEM() {
   const std::array<int, 5> saved_marks = carry_marks;
   digit_count = kLevelRules[static_cast<std::size_t>(level)].digit_count;
   const int limit = digit_count == 3 ? 1000 : 100;
-  const int smallest = limit / 100 * 10;
+  const int smallest = limit / 10;
   // A draw with the fact's digits put into a column chosen at random; a
   // fact that fits no problem of the level is given up after enough tries.
   constexpr int kTries = 400;

@@ -563,6 +563,8 @@ TEST(Screens, HintsExplanationsAndTheCarry) {
       {3, 456, 375, 4, "R1" "2R1R", "Did you add the carried 1?", "hint_456_375_carried_one"},
       // The tens explained after a second miss.
       {3, 456, 375, 4, "R1" "WwR1R", "1 + 5 + 7 = 13", "carry_456_375_tens_explained"},
+      // A 2 carried: it stands while the host says what is carried.
+      {2, 47, 38, 2, "R2R", "Carry the 1.", "carry_47_38_two_carried"},
       // The most cubes a column has, and the carry asked.
       {3, 199, 599, 4, "R1R1R", "What do you carry?", "carry_199_599_eighteen_cubes"},
       // The most rods, joined into the flat while the sentence is said.

@@ -155,6 +155,24 @@ TEST(Lesson, TheNextProblemIsNewAndDrawnBeforeThePrompt) {
   }
 }
 
+// Space and Esc typed while the host speaks or the blocks move neither pass
+// the banner nor end the lesson: the banner clears the keyboard.
+TEST(Lesson, KeysTypedAheadNeitherPassNorEndTheBanner) {
+  LessonRun run(plan("2 " "R1R " "Wr1R" "." "\x1b\x1b"));
+  int pushed = 0;
+  run.pc->set_tick_vector([&] {
+    const Activity& a = *run.activity;
+    if (a.key.empty() || testing::banner_shown(run.pc->display())) return;
+    if (run.pc->push_key(pushed % 2 == 0 ? platform::Key{' ', 0x39} : platform::Key{0x1b, 0x01})) ++pushed;
+  });
+  ASSERT_EQ(run.run_program(), 0) << run.errors.str();
+  run.pc->set_tick_vector({});
+  EXPECT_GT(pushed, 20);
+  EXPECT_EQ(run.child->steps_left(), 0u);
+  EXPECT_EQ(problems_worked(run).size(), 2u);
+  EXPECT_EQ(run.dir.read("in.dat"), " 4 \r\n 5 \r\n");
+}
+
 TEST(Lesson, BannerPlaysItsChimeAfterTheLastColumn) {
   LessonRun run(plan("1 " "RR" "." "\x1b"));
   ASSERT_EQ(run.run_program(), 0);
