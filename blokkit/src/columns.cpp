@@ -72,7 +72,7 @@ void Activity::WORK_ADDITION_PROBLEM() {
   draw_board(top, digit_count == 2 ? 120 : 100, Sign::plus);
   DRAW_SPEECH_BUBBLE();
   host_row = kLevelRules[static_cast<std::size_t>(level)].carrying == Carrying::none ? 90 : 80;
-  tray.clear();
+  PUT_BLOCKS_AWAY();
   problem_right_first_time = true;
   for (column = digit_count; column >= 1; --column) WORK_COLUMN();
 }
@@ -109,7 +109,6 @@ void Activity::WORK_COLUMN() {
 
   // The first try: right is praised; wrong gets a hint and a second try,
   // and a second wrong digit is explained and put right.
-  try_number = 1;
   ASK_DIGIT();
   if (digit_value == right_digit) {
     first_try_count += 1;
@@ -119,7 +118,6 @@ void Activity::WORK_COLUMN() {
     problem_right_first_time = false;
     progress.fact_missed(column_fact());
     GIVE_HINT();
-    try_number = 2;
     ASK_DIGIT();
     host_stands();
     if (digit_value == right_digit) {

@@ -186,7 +186,7 @@ class Activity : public activity::Kit {
   void WAIT_UNTIL_READ();
 
   // ---- The level and the lesson -----------------------------------------------
-  int problem_count = 0;       // problems started in this lesson
+  int problem_count = 0;       // new problems of the level given in this lesson
   int first_try_run = 0;       // the level's problems right at the first try in a row
   bool moved_up = false;       // the last problem moved the child up
   // The current problem: its digits right at the first try (and its carried
@@ -210,7 +210,6 @@ class Activity : public activity::Kit {
   // ---- Column steps ------------------------------------------------------
   int column = 0;    // the column being worked, 1 the leftmost
   int host_row = 0;  // the host's top row: 90, or 80 at levels with carrying
-  int try_number = 0;     // 1 or 2
   int carry_key = 0;      // the digit typed for the carry
   bool carry_shown = false;  // a carry was shown whole in this lesson
 
@@ -230,7 +229,6 @@ class Activity : public activity::Kit {
   struct Piece {
     Part part;
     int x, y;
-    friend bool operator==(const Piece&, const Piece&) = default;
   };
   std::vector<Piece> tray;
   // The pieces of `tray` that join, in the order they close up.
