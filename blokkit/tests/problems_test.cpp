@@ -301,17 +301,26 @@ std::string add_again(const std::vector<int>& terms) {
 //  - the place-value sentence of a column that carries: its sum, the ones
 //    (or tens) that stay, which are the digit written, and the 10 of them
 //    that make 1 ten (or hundred).
-class Truth : public ::testing::TestWithParam<int> {};
+// A share of the problems: those of a digit count whose top addend starts
+// with the given digit, so that the shares run side by side.
+struct Share {
+  int digit_count;
+  int leading;
+};
+
+class Truth : public ::testing::TestWithParam<Share> {};
 
 TEST_P(Truth, EveryColumnOfEveryProblemIsExplainedTruly) {
-  const int digit_count = GetParam();
+  const int digit_count = GetParam().digit_count;
+  const int leading = GetParam().leading;
   Generator g(digit_count == 2 ? 1 : 5);
   Activity& act = g.activity;
   act.digit_count = digit_count;
   const int limit = power_of_ten(digit_count);
   long problems = 0;
   long hints = 0;
-  for (int top = limit / 10; top < limit; ++top) {
+  const int first_top = leading * limit / 10;
+  for (int top = first_top; top < first_top + limit / 10; ++top) {
     for (int bottom = limit / 10; top + bottom < limit; ++bottom) {
       ++problems;
       act.set_problem(top, bottom);
@@ -385,13 +394,28 @@ TEST_P(Truth, EveryColumnOfEveryProblemIsExplainedTruly) {
       ASSERT_EQ(carry_in, 0) << "a carry out of the leftmost column: " << top << " + " << bottom;
     }
   }
-  // 2 digits: tops 10..89 with bottoms 10..99 - top; 3 digits likewise.
-  EXPECT_EQ(problems, digit_count == 2 ? 3240 : 320400);
+  // Each top t has the bottoms from limit / 10 to limit - 1 - t.
+  long expected = 0;
+  for (int top = first_top; top < first_top + limit / 10; ++top) expected += std::max(0, limit - limit / 10 - top);
+  EXPECT_EQ(problems, expected);
+  EXPECT_GT(problems, 0);
   EXPECT_GT(hints, problems * digit_count * 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSizes, Truth, ::testing::Values(2, 3),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Digits"; });
+// Every problem of both sizes: the two-digit ones whose top starts with 1
+// to 8 (the top of 9 leaves no bottom), the three-digit ones likewise.
+std::vector<Share> all_shares() {
+  std::vector<Share> shares;
+  for (int digit_count : {2, 3}) {
+    for (int leading = 1; leading <= 8; ++leading) shares.push_back({digit_count, leading});
+  }
+  return shares;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProblem, Truth, ::testing::ValuesIn(all_shares()),
+                         [](const ::testing::TestParamInfo<Share>& p) {
+                           return std::to_string(p.param.digit_count) + "DigitsFrom" + std::to_string(p.param.leading);
+                         });
 
 }  // namespace
 }  // namespace zub::blokkit
