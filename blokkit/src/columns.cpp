@@ -85,7 +85,7 @@ void Activity::WORK_COLUMN() {
   // The parts that stayed at the last join are written in the answer now,
   // and go; the joined block, carried into this column, stays.
   if (tray.size() > 1) {
-    tray.resize(1);
+    tray.erase(tray.begin() + 1, tray.end());
     draw_tray();
   }
   // The host asks from the right of the board, and from its left for the

@@ -462,6 +462,7 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
   m.keyboard.program_changed();
   m.recorder.program_changed(frame().name);
   m.host->set_title(parent_title);
+  m.host->program_ended();
   if (m.closed) {
     // The window was closed: the visit ends here too, and this program's
     // screen does not come back.
