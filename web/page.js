@@ -41,6 +41,7 @@
   let audio = null;   // AudioContext, made at the first key
   let gain = null;
   let playFrom = 0;   // where the next sound samples go on audio's clock
+  let samplesPlayed = 0;
   let muted = settings.mute;
   let activity = '';
   let soundNoticeUntil = 0;
@@ -131,13 +132,18 @@
       playFrom = Math.max(playFrom, audio.currentTime + 0.05);
       source.start(playFrom);
       playFrom += buffer.duration;
+      samplesPlayed += samples.length;
     },
     title(text) {
       activity = text;
       updateTitle();
     },
+    // After each activity: the game folder kept, and the report, when it
+    // is open, shows the new session.
     save(done) {
       saveGameFolder().then(done);
+      // Later, not inside the program's own call.
+      setTimeout(showReport);
     },
     ended(code) {
       ended = true;
@@ -269,6 +275,7 @@
   let startWanted = false;
   function moduleReady() {
     moduleIsReady = true;
+    showReport();
     if (startWanted) run();
   }
   function run() {
@@ -341,6 +348,14 @@
     readFile(path) {
       return FS.readFile(path);
     },
+    writeFile(path, data) {
+      FS.writeFile(path, data);
+    },
+    // The sound: how many samples were given to the sound card, and the
+    // volume they play at (0 when muted).
+    sound() {
+      return { samples: samplesPlayed, gain: gain === null ? null : gain.gain.value, state: audio?.state ?? null };
+    },
     listDir(path) {
       return FS.readdir(path).filter((name) => name !== '.' && name !== '..');
     },
@@ -382,6 +397,244 @@
   document.getElementById('parents').addEventListener('toggle', (event) => {
     if (event.target.open) showCertificates();
   });
+
+  // ---- The parents' corner: the progress report ---------------------------------
+  // The program makes the report's content from the game folder's
+  // records.csv, as zub-report does (zub_report_json: the sessions of the
+  // child chosen or of all children, the chart's lines and points, the
+  // table's rows and their words); the page draws it on a sheet of its own,
+  // a chart in SVG and the table, which the browser prints alone.
+  const report = document.getElementById('report');
+  const reportSheet = document.getElementById('report-sheet');
+  const reportChild = document.getElementById('report-child');
+  let reportWho = '';
+  const SVG = 'http://www.w3.org/2000/svg';
+
+  // An element with attributes and children (texts are set as text, never
+  // as markup: names are as the children typed them).
+  function element(tag, attributes = {}, ...children) {
+    const e = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
+    e.append(...children);
+    return e;
+  }
+  function svgElement(tag, attributes = {}, ...children) {
+    const e = document.createElementNS(SVG, tag);
+    for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, String(value));
+    e.append(...children);
+    return e;
+  }
+
+  // How a line of the chart looks, as on zub-report's page: colours told
+  // apart also by people who do not see all colours (Okabe and Ito), and
+  // never the only sign: neighbours differ in dashes and in the marker's
+  // shape, the first 30 lines in dashes or marker alone, so that the chart
+  // reads in grey too.
+  const SERIES_COLOURS = ['#0072b2', '#d55e00', '#009e73', '#cc79a7', '#e69f00', '#56b4e9', '#000000'];
+  const DASHES = ['', '6 3.5', '1 3'];
+  const SHAPES = 5;  // circle, square, triangle, diamond, triangle down
+  function seriesStyle(i) {
+    return {
+      colour: SERIES_COLOURS[i % SERIES_COLOURS.length],
+      dashes: DASHES[i % DASHES.length],
+      shape: i % SHAPES,
+      hollow: Math.floor(i / (DASHES.length * SHAPES)) % 2 === 1,
+    };
+  }
+  function marker(style, x, y, r) {
+    const paint = style.hollow
+      ? { fill: '#fff', stroke: style.colour, 'stroke-width': r * 0.55 }
+      : { fill: style.colour };
+    const polygon = (points) => svgElement('polygon', {
+      ...paint, points: points.map(([px, py]) => `${(x + px * r).toFixed(2)},${(y + py * r).toFixed(2)}`).join(' '),
+    });
+    switch (style.shape) {
+      case 0: return svgElement('circle', { ...paint, cx: x, cy: y, r });
+      case 1: return svgElement('rect', { ...paint, x: x - r * 0.85, y: y - r * 0.85, width: r * 1.7, height: r * 1.7 });
+      case 2: return polygon([[0, -1.1], [1, 0.8], [-1, 0.8]]);
+      case 3: return polygon([[0, -1.2], [1, 0], [0, 1.2], [-1, 0]]);
+      default: return polygon([[0, 1.1], [1, -0.8], [-1, -0.8]]);
+    }
+  }
+  function strokeOf(style) {
+    const stroke = { stroke: style.colour, 'stroke-width': 1.8, fill: 'none', 'stroke-linejoin': 'round' };
+    if (style.dashes !== '') Object.assign(stroke, { 'stroke-dasharray': style.dashes, 'stroke-linecap': 'round' });
+    return stroke;
+  }
+
+  // The legend: a sample of each line and its label.
+  function legendOf(chart) {
+    const legend = element('ul', { class: 'legend' });
+    chart.series.forEach((series, i) => {
+      const style = seriesStyle(i);
+      const sample = svgElement('svg', { width: 30, height: 12, viewBox: '0 0 30 12', 'aria-hidden': 'true' },
+        svgElement('line', { x1: 1, y1: 6, x2: 29, y2: 6, ...strokeOf(style) }), marker(style, 15, 6, 3.2));
+      legend.append(element('li', {}, sample, series.label));
+    });
+    return legend;
+  }
+
+  // The chart: digits right out of digits typed, from 0 to 100 %, along the
+  // places of the time axis.
+  function chartOf(chart) {
+    const width = 720;
+    const height = 250;
+    const x0 = 46;
+    const x1 = width - 8;
+    const top = 10;
+    const bottom = height - 44;
+    const svg = svgElement('svg', { class: 'chart', viewBox: `0 0 ${width} ${height}`, role: 'img',
+                                    'aria-label': chart.title, 'font-size': 12, 'font-family': 'sans-serif' });
+    const yOf = (fraction) => bottom - (bottom - top) * fraction;
+    for (let tick = 0; tick <= 4; ++tick) {
+      const y = yOf(tick / 4);
+      svg.append(svgElement('line', { x1: x0, y1: y, x2: x1, y2: y, stroke: tick === 0 ? '#4d4d4d' : '#d9d9d9',
+                                      'stroke-width': tick === 0 ? 1 : 0.7 }));
+      svg.append(svgElement('text', { x: x0 - 6, y: y + 4, 'text-anchor': 'end', fill: '#4d4d4d' }, `${tick * 25}%`));
+    }
+    const slots = Math.max(chart.slots.length, 1);
+    const step = (x1 - x0) / slots;
+    const xOf = (slot) => x0 + step * (slot + 0.5);
+    // Dates under the axis, as many as fit; for single sessions the first
+    // of each day.
+    let freeFrom = -Infinity;
+    let lastDay = '';
+    chart.slots.forEach((slot, i) => {
+      let label = slot;
+      if (chart.daySlots) {
+        if (slot.slice(0, 10) === lastDay) return;
+        lastDay = label = slot.slice(0, 10);
+      }
+      const half = label.length * 3.4;
+      const x = xOf(i);
+      if (x - half < freeFrom || x + half > width) return;
+      svg.append(svgElement('line', { x1: x, y1: bottom, x2: x, y2: bottom + 4, stroke: '#4d4d4d', 'stroke-width': 0.7 }));
+      svg.append(svgElement('text', { x, y: bottom + 17, 'text-anchor': 'middle', fill: '#4d4d4d', 'font-size': 11 }, label));
+      freeFrom = x + half + 8;
+    });
+    svg.append(svgElement('text', { x: x1, y: bottom + 36, 'text-anchor': 'end', fill: '#4d4d4d', 'font-size': 11 },
+      chart.grouping));
+    // The lines through the points, a marker on each (its numbers in its
+    // tooltip).
+    const r = Math.min(4, Math.max(2.2, step * 0.25));
+    chart.series.forEach((series, i) => {
+      const style = seriesStyle(i);
+      const group = svgElement('g', { class: 'series' });
+      const points = series.points.map(([slot, right, typed]) => [xOf(slot), yOf(right / typed), slot, right, typed]);
+      if (points.length > 1) {
+        group.append(svgElement('polyline', {
+          points: points.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(' '), ...strokeOf(style) }));
+      }
+      for (const [x, y, slot, right, typed] of points) {
+        const m = marker(style, x, y, r);
+        m.append(svgElement('title', {}, `${series.label}, ${chart.slots[slot]}: ${right} of ${typed} digits right`));
+        group.append(m);
+      }
+      svg.append(group);
+    });
+    return svg;
+  }
+
+  // The table of the sessions (or of the days).
+  function tableOf(data) {
+    const table = data.table;
+    const columns = [
+      [table.byDay ? 'Day' : 'Date and time', (row) => row.when],
+      ...(data.byChild ? [['Child', (row) => row.child]] : []),
+      ['Activity', (row) => row.activity],
+      table.byDay ? ['Sessions', (row) => String(row.sessions), true] : ['Lesson', (row) => row.lesson],
+      ['Time', (row) => row.time, true],
+      ['Right', (row) => String(row.right), true],
+      ['Typed', (row) => String(row.typed), true],
+      ['Right %', (row) => row.percent, true],
+      // In words: the table is printed in grey too.
+      ['Note', (row) => row.unfinished === 0 ? '' : table.byDay ? `${row.unfinished} unfinished` : 'unfinished'],
+    ];
+    const cell = (tag, text, number) => element(tag, number ? { class: 'number' } : {}, text);
+    const head = element('tr', {}, ...columns.map(([title, , number]) => cell('th', title, number)));
+    const body = element('tbody');
+    for (const row of table.rows) {
+      body.append(element('tr', {}, ...columns.map(([, value, number]) => cell('td', value(row), number))));
+    }
+    return element('table', {}, element('thead', {}, head), body);
+  }
+
+  function today() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+  }
+
+  function drawReport(data) {
+    const sheet = [element('h1', {}, 'Zub progress report')];
+    if (data.error) {
+      sheet.push(element('p', { class: 'warning' }, `The records cannot be read: ${data.error}`));
+    } else if (data.missing || data.children.length === 0) {
+      sheet.push(element('p', {}, data.missing || data.warnings.length === 0
+        ? 'No sessions yet: a line is added to the records after each activity that gives results.'
+        : 'The records hold no session that can be read.'));
+    } else {
+      sheet.push(element('p', { class: 'who' }, data.who), element('p', { class: 'summary' }, data.summary));
+    }
+    if (data.warnings?.length > 0) {
+      const lines = data.warnings.length === 1 ? 'A line' : `${data.warnings.length} lines`;
+      const list = element('ul', {}, ...data.warnings.map((w) => element('li', {}, w)));
+      sheet.push(element('details', { class: 'warning' },
+        element('summary', {}, `${lines} of ${data.file} could not be read and ${data.warnings.length === 1 ? 'is' : 'are'} left out`),
+        list));
+    }
+    if (data.table?.rows.length > 0) {
+      sheet.push(element('h2', {}, data.chart.title), legendOf(data.chart), chartOf(data.chart), tableOf(data));
+    }
+    const note = data.table?.note ? data.table.note + ' ' : '';
+    sheet.push(element('p', { class: 'foot' }, `${note}Made on ${today()} from ${data.file ?? 'records.csv'}, kept in this browser.`));
+    reportSheet.replaceChildren(...sheet);
+
+    // The picker: all children, and each child of the records.
+    const chosen = reportChild.value;
+    const options = [element('option', { value: '' }, 'All children'),
+                     ...(data.children ?? []).map((name) => element('option', { value: name }, name))];
+    reportChild.replaceChildren(...options);
+    reportChild.value = (data.children ?? []).includes(chosen) ? chosen : '';
+    reportWho = data.who ?? '';
+  }
+
+  function showReport() {
+    if (report.hidden) return;
+    if (!moduleIsReady) {
+      reportSheet.textContent = 'The records are being read\u2026';
+      return;  // moduleReady() shows it
+    }
+    if (typeof Module._zub_report_json !== 'function') {
+      reportSheet.textContent = 'This program makes no progress report.';
+      return;
+    }
+    let data;
+    try {
+      data = JSON.parse(Module.ccall('zub_report_json', 'string', ['string'], [reportChild.value]));
+    } catch (error) {
+      data = { error: String(error) };
+    }
+    drawReport(data);
+  }
+
+  document.getElementById('open-report').addEventListener('click', () => {
+    report.hidden = false;
+    document.body.classList.add('reporting');
+    showReport();
+    report.scrollIntoView();
+  });
+  document.getElementById('close-report').addEventListener('click', () => {
+    report.hidden = true;
+    document.body.classList.remove('reporting');
+  });
+  document.getElementById('print-report').addEventListener('click', () => window.print());
+  reportChild.addEventListener('change', showReport);
+  // A printed report, or one saved as PDF, is named by whom it is of.
+  window.addEventListener('beforeprint', () => {
+    if (!report.hidden && reportWho !== '') document.title = 'Zub progress report \u2014 ' + reportWho;
+  });
+  window.addEventListener('afterprint', updateTitle);
 
   // ---- Start ---------------------------------------------------------------------
   document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);

@@ -67,6 +67,41 @@ describe('the page', () => {
     await page.close();
   });
 
+  test('the sound: samples played after the first key, F8 mutes and unmutes, mute=1 starts muted', async () => {
+    const sound = (page) => page.evaluate(() => window.zubTest.sound());
+    const title = (page) => page.evaluate(() => document.title);
+    const { page, errors } = await watchedPage(s.browser);
+    await page.goto(s.site.url);
+    await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
+    assert.equal((await sound(page)).gain, null, 'no sound before a key');
+    await page.keyboard.press('x');
+    await page.keyboard.type('q');  // the program plays its tone and ends
+    assert.equal(await exitStatus(page), 7);
+    const played = await sound(page);
+    assert.equal(played.state, 'running');
+    assert.ok(played.samples >= 4000, `${played.samples} samples`);
+    assert.equal(played.gain, 1);
+    await page.keyboard.press('F8');
+    assert.equal((await sound(page)).gain, 0);
+    assert.match(await title(page), / — sound off$/);
+    await page.keyboard.press('F8');
+    assert.equal((await sound(page)).gain, 1);
+    assert.match(await title(page), / — sound on$/);
+
+    await page.goto(s.site.url + '?mute=1&volume=40');
+    await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
+    await page.keyboard.press('x');
+    await page.keyboard.type('q');
+    assert.equal(await exitStatus(page), 7);
+    const muted = await sound(page);
+    assert.ok(muted.samples >= 4000, 'the samples play on, unheard');
+    assert.equal(muted.gain, 0);
+    await page.keyboard.press('F8');
+    assert.ok(Math.abs((await sound(page)).gain - 0.4) < 1e-6);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the game folder is kept over a reload and a new start of the browser', async () => {
     const runs = async (page) => {
       await page.waitForFunction(() => window.zubTest && window.zubTest.listDir('/').includes('saved.txt'));

@@ -81,4 +81,57 @@ describe('a whole visit in the browser', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  test('the progress report of the parents\' corner shows the visit\'s session', async () => {
+    // Opened after a visit has ended, as a parent would after the goodbye.
+    const { page, errors } = await watchedPage(s.browser);
+    await page.goto(visitUrl(s.site.url, ''));
+    assert.equal(await exitStatus(page), 3);
+    const record = (await readFile(page, '/zub/records.csv')).toString().trim().split('\n').pop();
+    const [dateTime, , , activity, right, typed] = record.split(',');
+    await page.click('#parents summary');
+    await page.click('#open-report');
+    await page.waitForSelector('#report-sheet tbody tr');
+    const report = await page.evaluate(() => ({
+      who: document.querySelector('#report-sheet .who').textContent,
+      head: [...document.querySelectorAll('#report-sheet thead th')].map((th) => th.textContent),
+      rows: [...document.querySelectorAll('#report-sheet tbody tr')]
+        .map((tr) => [...tr.children].map((td) => td.textContent)),
+      legend: [...document.querySelectorAll('#report-sheet .legend li')].map((li) => li.textContent),
+      points: document.querySelectorAll('#report-sheet .chart .series > *').length,
+    }));
+    assert.equal(report.who, 'Ann Lee');
+    assert.deepEqual(report.head, ['Date and time', 'Activity', 'Lesson', 'Time', 'Right', 'Typed', 'Right %', 'Note']);
+    assert.equal(report.rows.length, 1);
+    const row = Object.fromEntries(report.head.map((title, i) => [title, report.rows[0][i]]));
+    assert.equal(row['Date and time'], dateTime.slice(0, 16).replace('T', ' '));
+    assert.equal(row.Activity, activity);
+    assert.deepEqual([row.Right, row.Typed], [right, typed]);
+    assert.equal(row['Right %'], `${Math.round((100 * right) / typed)}%`);
+    assert.deepEqual(report.legend, [activity]);
+    assert.equal(report.points, 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a visit on the real clock sounds after the first key, and F8 turns the sound off and on', async () => {
+    const sound = (page) => page.evaluate(() => window.zubTest.sound());
+    const { page, errors } = await watchedPage(s.browser);
+    await page.goto(s.site.url);
+    await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
+    assert.deepEqual(await sound(page), { samples: 0, gain: null, state: null }, 'silent before a key');
+    await page.keyboard.press('x');
+    // The intro's tune reaches the sound card.
+    await page.waitForFunction(() => window.zubTest.sound().samples > 0, { timeout: 15000 });
+    assert.equal((await sound(page)).state, 'running');
+    assert.equal((await sound(page)).gain, 1);
+    await page.keyboard.press('F8');
+    assert.equal((await sound(page)).gain, 0);
+    assert.match(await page.title(), / — sound off$/);
+    await page.keyboard.press('F8');
+    assert.equal((await sound(page)).gain, 1);
+    assert.match(await page.title(), / — sound on$/);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });
