@@ -83,17 +83,21 @@ bool banner_shown(std::span<const std::uint8_t> memory) {
 
 // ---- The child -------------------------------------------------------------------
 
-Step key(std::string k) { return Step{Step::Kind::key, std::move(k)}; }
+Step key(std::string k) { return Step{Step::Kind::key, std::move(k), {}}; }
+
+Step chosen(std::function<std::string(const Kit&)> choose) {
+  return Step{Step::Kind::chosen, {}, std::move(choose)};
+}
 
 std::vector<Step> plan(std::string_view text) {
   std::vector<Step> steps;
   for (char c : text) {
     if (c == 'R') {
-      steps.push_back(Step{Step::Kind::right, {}});
+      steps.push_back(Step{Step::Kind::right, {}, {}});
     } else if (c == 'W') {
-      steps.push_back(Step{Step::Kind::wrong, {}});
+      steps.push_back(Step{Step::Kind::wrong, {}, {}});
     } else if (c == '.') {
-      steps.push_back(Step{Step::Kind::wait, {}});
+      steps.push_back(Step{Step::Kind::wait, {}, {}});
     } else {
       steps.push_back(key(std::string(1, c)));
     }
@@ -139,9 +143,17 @@ void ChildHost::poll_input(platform::Pc& pc) {
     ++next_;
     if (next_ >= steps_.size()) return;
   }
-  const Step& step = steps_[next_++];
-  std::string k = step.key;
-  if (step.kind != Step::Kind::key) {
+  std::string k;
+  while (next_ < steps_.size() && steps_[next_].kind == Step::Kind::chosen) {
+    k = steps_[next_++].choose(*activity_);
+    if (!k.empty()) break;
+  }
+  if (k.empty()) {
+    if (next_ >= steps_.size() || steps_[next_].kind == Step::Kind::wait) return;
+    k = steps_[next_++].key;
+  }
+  const Step& step = steps_[next_ - 1];
+  if (step.kind == Step::Kind::right || step.kind == Step::Kind::wrong) {
     int power = 1;
     for (int i = 0; i < column_in_problem_; ++i) power *= 10;
     const int right = activity_->numbers[1] / power % 10;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,13 +29,17 @@ using Screen = std::vector<std::uint8_t>;  // 16384 bytes of display memory
 using zub::test_support::TempDir;
 
 // One step of the child's plan: a key as it stands, the answer digit of the
-// column asked now, right or wrong (the right digit plus one), or a wait of
-// a few ticks before the next key.
+// column asked now, right or wrong (the right digit plus one), a wait of a
+// few ticks before the next key, or a key the child chooses by looking at
+// the activity when it is typed (an empty choice types nothing and goes on
+// to the next step).
 struct Step {
-  enum class Kind { key, right, wrong, wait } kind;
+  enum class Kind { key, right, wrong, wait, chosen } kind;
   std::string key;  // Kind::key: one character
+  std::function<std::string(const Kit&)> choose;  // Kind::chosen
 };
 Step key(std::string k);
+Step chosen(std::function<std::string(const Kit&)> choose);
 inline constexpr char kEsc = '\x1b';
 // A plan written as text: each character is a key, except 'R' (right
 // answer), 'W' (wrong answer) and '.' (a wait of 10 ticks); "\x1b" is Esc.
