@@ -66,8 +66,6 @@ void Activity::JUDGE_PAIR() {
   if (answer == "Y" && pair) {
     quiet();
     host_stands();
-    PRAISE();
-    message_up = true;
     round_right += 1;
     for (const int c : {first_card, second_card}) {
       const Card& k = board.cards[static_cast<std::size_t>(c)];
@@ -79,6 +77,8 @@ void Activity::JUDGE_PAIR() {
     child_pairs += 1;
     PAIR_FOUND();
     if (level_rules().against_host) SHOW_PAIR_COUNTS();
+    PRAISE();
+    message_up = true;
   } else if (answer == "Y") {
     judged_wrongly();
     say(not_a_pair_text(board, first_card, second_card));
