@@ -166,9 +166,10 @@ TEST(Letters, EachLetterNamesItsCardInEitherCase) {
         EXPECT_FALSE(board.card_of(lower)) << lower;
       }
     }
-    for (const char* other : {"1", " ", "\r", "\x1b", "@", "[", "`", "{", "", std::string("\0H", 2).c_str()}) {
+    for (const char* other : {"1", " ", "\r", "\x1b", "@", "[", "`", "{", "", "AB"}) {
       EXPECT_FALSE(board.card_of(other)) << other;
     }
+    // An extended key: code 0, then the scan code (here that of Up).
     EXPECT_FALSE(board.card_of(std::string("\0H", 2)));
   }
 }
