@@ -3,15 +3,7 @@
 
 namespace zub::pairvo {
 
-namespace {
-int run(platform::Pc& pc) {
-  Services services(pc);
-  Activity activity(services);
-  activity.START_ACTIVITY();
-}
-}  // namespace
-
-const platform::Program kProgram{"mini.exe", "Pairvo", run};
+const platform::Program kProgram{"mini.exe", "Pairvo", activity::run_activity<Activity>};
 
 Activity::Activity(Services& services)
     : Kit(services, activity::built_in_list()), random_([this] { return rt_.rnd(); }) {
