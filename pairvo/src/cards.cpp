@@ -39,8 +39,11 @@ std::optional<Problem> Problem::from_fact(std::string_view fact) {
 bool level_deals(const Level& level, const Problem& p) {
   if (p.label().size() > kLabelCells) return false;
   if (p.op == '+') {
+    // A nought is dealt only where the total needs it (0 + 0, 1 + 0): other
+    // totals have sums without one to practise.
+    const bool nought = p.a == 0 || p.b == 0;
     return level.largest_sum > 0 && p.a >= level.smallest_addend && p.b >= level.smallest_addend &&
-           p.a + p.b <= level.largest_sum;
+           (!nought || p.a + p.b < 2) && p.a + p.b <= level.largest_sum;
   }
   return level.largest_minuend > 0 && p.b >= 1 && p.b <= p.a && p.a <= level.largest_minuend;
 }

@@ -69,12 +69,15 @@ TEST(Boards, EveryCardHasExactlyOneMatchAndNoValueComesTwice) {
   }
 }
 
-TEST(Boards, TheFirstLevelHasEveryTotalFromNoughtToFive) {
+TEST(Boards, TheFirstLevelHasEveryTotalFromNoughtToFiveAndANoughtOnlyWhereNeeded) {
   for (unsigned seed = 0; seed < 50; ++seed) {
     const Board board = deal(1, {}, seeded(seed));
     std::set<int> numbers;
     for (const Card& card : board.cards) {
       if (!card.is_problem) numbers.insert(card.number);
+      if (card.is_problem && (card.problem.a == 0 || card.problem.b == 0)) {
+        EXPECT_LT(card.problem.value(), 2) << card.label();
+      }
     }
     EXPECT_EQ(numbers, (std::set<int>{0, 1, 2, 3, 4, 5}));
   }

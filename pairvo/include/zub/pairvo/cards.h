@@ -32,7 +32,7 @@ std::size_t draw_index(const Random& random, std::size_t count);
 struct Level {
   std::string_view title;  // as the level screen shows it: "sums to 10"
   int cards;               // 12 or 16
-  int smallest_addend;     // 0 or 1
+  int smallest_addend;     // 0 (in 0 + 0, 1 + 0 and 0 + 1 only) or 1
   int largest_sum;         // 0: no sums on this level
   int largest_minuend;     // 0: no differences on this level
   bool same_totals;        // problems match problems of the same value
@@ -82,8 +82,9 @@ struct Problem {
 inline constexpr std::size_t kLabelCells = 4;
 
 // Is the problem one the level deals?  Its numbers within the level's
-// range, a sum only where the level has sums, a difference only where it
-// has differences, and a label that fits a card.
+// range, a sum only where the level has sums (with a nought only for a total
+// under 2), a difference only where it has differences, and a label that
+// fits a card.
 bool level_deals(const Level& level, const Problem& problem);
 
 struct Card {
