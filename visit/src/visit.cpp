@@ -5,12 +5,13 @@
 #include "zub/blokkit/activity.h"
 #include "zub/gapz/activity.h"
 #include "zub/launcher/launcher.h"
+#include "zub/pairvo/activity.h"
 #include "zub/platform/pc.h"
 
 namespace zub::visit {
 
 std::span<const platform::Program> programs() {
-  static const std::array<platform::Program, 2> kPrograms{blokkit::kProgram, gapz::kProgram};
+  static const std::array<platform::Program, 3> kPrograms{blokkit::kProgram, gapz::kProgram, pairvo::kProgram};
   return kPrograms;
 }
 
