@@ -1,5 +1,6 @@
 // The speech bubble and its message line, praise, the SCORE box, clearing
 // the lower screen, and the timed pauses.
+#include <algorithm>
 #include <cmath>
 
 #include "zub/activity/kit.h"
@@ -79,6 +80,24 @@ void Kit::PAUSE() {
     double now = rt_.timer();
     if (now < start) now += kSecondsPerDay;
     if (now >= pause_end) break;
+  }
+  pause_seconds = 2;
+}
+
+void Kit::READING_PAUSE() {
+  const double total = pause_seconds;
+  pause_seconds = std::min(1.0, total);
+  PAUSE();
+  rt_.clear_keys();
+  const double start = rt_.timer();
+  const double end = start + total - 1;
+  for (;;) {
+    double now = rt_.timer();
+    if (now < start) now += kSecondsPerDay;
+    if (now >= end) break;
+    // A glance at the keyboard lets time pass while no key waits; a key
+    // script's keys are for the questions, not for this.
+    if (!rt_.pressed_key().empty()) break;
   }
   pause_seconds = 2;
 }

@@ -278,6 +278,15 @@ bool Pc::key_ready() {
   return m.keyboard.has_key();
 }
 
+bool Pc::key_pressed() {
+  check_break();
+  Impl& m = *impl_;
+  m.host->poll_input(*this);
+  if (m.keyboard.has_key()) return true;
+  idle();
+  return m.keyboard.has_key();
+}
+
 Key Pc::read_key() {
   while (!key_ready()) {
   }

@@ -57,6 +57,11 @@ std::string Services::inkey() {
   return std::string{'\0', static_cast<char>(key.scan)};
 }
 
+std::string Services::pressed_key() {
+  if (!pc_.key_pressed()) return {};
+  return inkey();
+}
+
 // ---- Random numbers and clock -----------------------------------------
 
 namespace {

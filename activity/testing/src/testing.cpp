@@ -144,7 +144,7 @@ void ChildHost::poll_input(platform::Pc& pc) {
   if (step.kind != Step::Kind::key) {
     int power = 1;
     for (int i = 0; i < column_in_problem_; ++i) power *= 10;
-    const int right = activity_->numbers[1] / power % 10;
+    const int right = right_answer_ ? right_answer_() : activity_->numbers[1] / power % 10;
     const int digit = step.kind == Step::Kind::right ? right : (right + 1) % 10;
     k = std::string(1, static_cast<char>('0' + digit));
     ++column_in_problem_;

@@ -97,6 +97,11 @@ class Kit {
   void CLEAR_FROM_ROW();
   void SHORT_PAUSE();
   void PAUSE();
+  // An explanation's wait: it stays pause_seconds so that it can be read,
+  // but a key pressed after its first second ends it early (the key is
+  // used up); keys pressed during the first second are forgotten.  A key
+  // script never cuts it short: its keys answer questions.
+  void READING_PAUSE();
   void DRAW_SCORE_BOX();
   void SHOW_SCORE();
 
@@ -217,6 +222,7 @@ class Kit {
   void show(std::string text);                         // message_text = text; SHOW_MESSAGE
   void show_at_column(int column, std::string text);   // the same, not centred
   void pause_for(double seconds);                      // pause_seconds = seconds; PAUSE
+  void pause_to_read(double seconds);                  // pause_seconds = seconds; READING_PAUSE
   void mark(int digit, int x, int y);                  // recolour in red
   void unmark(int digit, int x, int y);                // recolour in brown
   void put_big_digit(int digit, int x, int y);         // DRAW_BIG_DIGIT

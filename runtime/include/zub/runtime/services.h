@@ -128,6 +128,10 @@ class Services {
   // (" ", "\x1b", digits, letters in their case), or for an extended key
   // two characters: code 0 and the scan code.
   std::string inkey();
+  // INKEY$ for a key a person has pressed already: the same, but the key
+  // script types nothing for it (its keys answer the program's waits for a
+  // key), so a program can glance at the keyboard while it shows something.
+  std::string pressed_key();
   // Forgets the keys typed so far, so that only keys typed after a question
   // is asked answer it.
   void clear_keys();
