@@ -24,7 +24,7 @@ file(RELATIVE_PATH ZUB_DATA_DIR_FROM_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR
 # ZUB_USER_PROGRAMS go to bin/; ZUB_CHILD_PROGRAMS (the launcher and the
 # activities it starts) to the private program folder.
 set(ZUB_USER_PROGRAMS zub zub-print zub-report)
-set(ZUB_CHILD_PROGRAMS launcher gapz blokkit)  # blokkit is the program add
+set(ZUB_CHILD_PROGRAMS launcher gapz blokkit tottle)  # blokkit is the program add, tottle bonus
 # Developer tools, installed only on request: cmake --install BUILD --component dev
 set(ZUB_DEV_PROGRAMS cprtool)
 
