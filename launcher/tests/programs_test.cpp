@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 TEST(Programs, HelpAndVersionAreAnsweredWithoutStartingAVisit) {
   zub::test_support::TempDir dir;
-  for (const std::string program : {"launcher", "gapz", "add"}) {
+  for (const std::string program : {"launcher", "gapz", "add", "bonus"}) {
     for (const std::string option : {"--help", "--version"}) {
       SCOPED_TRACE(program + " " + option);
       const fs::path output = dir.path() / "output.txt";

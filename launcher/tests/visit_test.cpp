@@ -321,5 +321,39 @@ TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
                                                true));
 }
 
+TEST(Visit, TheMenusThirdEntryStartsTottleAndTheCertificateShowsItsResults) {
+  // Tottle from the menu: the level screen's Space starts level 1, the
+  // child types 1 to every question (the banner lets the rest pass) and
+  // stops with Esc.
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(60, '1') + "<Esc>" + "xN" + kQuit, true);
+  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "bonus", run.dir.path() / "bonus");
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN bonus.exe",
+                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+
+  // A round of ten questions: at least ten answers, each right one once.
+  int score = -1;
+  int typed = -1;
+  ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
+  EXPECT_GE(typed, 10);
+  EXPECT_LE(score, typed);
+  EXPECT_NE(run.dir.read("progress.txt").find("[Ann Lee]\nTottle level: "), std::string::npos)
+      << run.dir.read("progress.txt");
+
+  const Shot* shown = nullptr;
+  for (const Shot* shot : shots_of(run, "CERTIFICATE"))
+    if (shot->mode == 4) shown = shot;
+  ASSERT_NE(shown, nullptr);
+  char score_text[8];
+  char typed_text[8];
+  std::snprintf(score_text, sizeof score_text, "%2d", score);
+  std::snprintf(typed_text, sizeof typed_text, "%2d", typed);
+  EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
+                                               {{"Ann Lee", 136, 101}, {"Tottle", 136, 126}, {score_text, 136, 137},
+                                                {typed_text, 122, 147}},
+                                               true));
+}
+
 }  // namespace
 }  // namespace zub::launcher::testing
