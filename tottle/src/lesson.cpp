@@ -1,5 +1,7 @@
 // The lesson: the title screen, the level screen, and rounds of ten
 // questions until the child stops at the banner.
+#include <algorithm>
+
 #include "zub/tottle/activity.h"
 
 namespace zub::tottle {
@@ -10,8 +12,7 @@ namespace {
 constexpr std::array<int, 3> kDuePlaces = {0, 2, 4};
 // A question missed twice comes back after this many others.
 constexpr int kComeBackAfter = 2;
-// Draws of a new question before one that the round asks later anyway is
-// taken.
+// Draws of a new question before one that the round asks anyway is taken.
 constexpr int kMostDraws = 20;
 }  // namespace
 
@@ -52,10 +53,12 @@ void Activity::PLAY_ROUND() {
   PLAN_ROUND();
   round_first_try = 0;
   previous_question.reset();
+  round_asked.clear();
   for (place = 0; place < static_cast<int>(round_plan.size()); ++place) {
     NEXT_QUESTION();
     WORK_QUESTION();
     previous_question = question;
+    round_asked.push_back(question);
   }
   JUDGE_ROUND();
   SAVE_PROGRESS();
@@ -88,9 +91,10 @@ void Activity::NEXT_QUESTION() {
 }
 
 void Activity::NEW_QUESTION() {
-  // Not a fact that this round asks later anyway (due again, or coming
-  // back), unless the level has too few others.
-  const auto asked_later = [&](const Question& q) {
+  // Not a fact this round has asked already or asks later anyway (due
+  // again, or coming back), as long as the level has others.
+  const auto in_round = [&](const Question& q) {
+    if (std::ranges::any_of(round_asked, [&](const Question& a) { return same_fact(a, q); })) return true;
     for (std::size_t i = static_cast<std::size_t>(place) + 1; i < round_plan.size(); ++i) {
       if (round_plan[i].fixed && same_fact(*round_plan[i].fixed, q)) return true;
     }
@@ -98,7 +102,7 @@ void Activity::NEW_QUESTION() {
   };
   for (int draw = 1;; ++draw) {
     question = draw_question(level, [this] { return rt_.rnd(); }, previous_question);
-    if (draw == kMostDraws || !asked_later(question)) return;
+    if (draw == kMostDraws || !in_round(question)) return;
   }
 }
 

@@ -145,6 +145,20 @@ TEST(Lesson, AQuestionMissedTwiceComesBackAfterTwoOthersAndNeverRightAfterItself
   EXPECT_EQ(run.dir.read("in.dat"), " 11 \r\n 15 \r\n");
 }
 
+TEST(Lesson, ARoundAsksAFactOnceWhileTheLevelHasOthers) {
+  // Levels 4 and 6 have 30 and 20 facts: ten different ones a round.  Level
+  // 1 has six: all of them come before one is asked again.
+  for (const int level : {4, 6, 1}) {
+    LessonRun run(plan(std::to_string(level) + " " + rights(level == 6 ? 20 : 10) + "\x1b"));
+    ASSERT_EQ(run.run_program(), 0) << run.errors.str();
+    const std::vector<std::string> q = questions_asked(run.asked);
+    ASSERT_EQ(q.size(), 10u);
+    const std::size_t distinct = level == 1 ? 6 : 10;
+    EXPECT_EQ(std::set<std::string>(q.begin(), q.begin() + static_cast<long>(distinct)).size(), distinct)
+        << "level " << level;
+  }
+}
+
 TEST(Lesson, FactsMissedComeBackFirstInTheNextVisitAndLeaveAfterTwoFirstTryRights) {
   const std::string store =
       "[Ann Lee]\nTottle level: 2\nTottle first-try rights: 4\n"

@@ -89,7 +89,8 @@ class Activity : public activity::Kit {
   // The question of place `place` into `question`: its fixed one, unless
   // that was just asked (then a new one comes first), or a new one.
   void NEXT_QUESTION();
-  // A new question of the level into `question`, never the fact just asked.
+  // A new question of the level into `question`: never the fact just
+  // asked, and not one the round asks already while the level has others.
   void NEW_QUESTION();
   // After the round: up a level for 9 or 10 right at the first try.
   void JUDGE_ROUND();
@@ -128,6 +129,7 @@ class Activity : public activity::Kit {
   Outcome question_outcome = Outcome::first_try;
   std::vector<RoundPlace> round_plan;
   int place = 0;  // index into round_plan of the question being asked
+  std::vector<Question> round_asked;  // the questions asked so far in the round
   // Of the round's questions asked for the first time: how many were right
   // at the first try (every step of a sum).
   int round_first_try = 0;
