@@ -11,9 +11,6 @@ constexpr int kSignWidth = 15;
 constexpr int kBlankWidth = 21;
 constexpr int kItemGap = 8;
 constexpr int kFrameWidth = 5 * kCellWidth;
-// A dot: an ellipse that looks round on the screen, 13 x 11 pixels.
-constexpr int kDotRadius = 6;
-constexpr int kDotHalfHeight = 5;
 
 int digits_of(int n) { return n >= 10 ? 2 : 1; }
 }  // namespace
@@ -23,7 +20,6 @@ void Activity::clear_board() {
   fill_black(0, 76, 209, 176);
   frame_count = 0;
   frame_dots = {};
-  crossed_dots = 0;
 }
 
 std::vector<int> Activity::draw_line(const std::vector<Item>& items, int y) {
@@ -136,7 +132,6 @@ int Activity::frame_x(int frame) const {
 void Activity::draw_question_frames(bool with_dots) {
   fill_black(0, kFrameY, 209, kFrameY + 2 * kCellHeight);
   five_frame = question.kind == Kind::make_5;
-  crossed_dots = 0;
   frame_dots = {};
   switch (question.kind) {
     case Kind::make_5:

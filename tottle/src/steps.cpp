@@ -167,12 +167,11 @@ void Activity::SHOW_HINT() {
   draw_question_frames(true);
   if (question.kind == Kind::take_from_10) {
     for (int cell = 9; cell >= 10 - question.a; --cell) cross_dot(frame_x(0), cell);
-    crossed_dots = question.a;
   }
 }
 
 void Activity::SHOW_ANSWER() {
-  if (frame_count == 0) SHOW_HINT();
+  // The frames stand: from the start, or since the hint.
   switch (question.kind) {
     case Kind::make_5:
     case Kind::make_10:
@@ -207,14 +206,14 @@ void Activity::MOVE_DOTS() {
   // The dot's picture, taken from the first dot that moves.
   const int x0 = cell_x(kRightFrameX, 0);
   const int y0 = cell_y(0);
-  rt_.get_image(x0 - 6, y0 - 5, x0 + 6, y0 + 5, dot_image);
+  rt_.get_image(x0 - kDotRadius, y0 - kDotHalfHeight, x0 + kDotRadius, y0 + kDotHalfHeight, dot_image);
   // Each dot moves on a straight line from its cell to its empty cell in
   // the first frame, all together; put with exclusive-or, a dot drawn
   // twice at the same place is gone and leaves what was under it.
   const auto at = [&](int j, int frame, bool x) {
     const int from = x ? cell_x(kRightFrameX, j) : cell_y(j);
     const int to = x ? cell_x(kLeftFrameX, a + j) : cell_y(a + j);
-    return from + (to - from) * frame / kMoveFrames + (x ? -6 : -5);
+    return from + (to - from) * frame / kMoveFrames - (x ? kDotRadius : kDotHalfHeight);
   };
   for (int frame = 1; frame <= kMoveFrames; ++frame) {
     for (int j = 0; j < moving; ++j) {

@@ -4,8 +4,9 @@
 // every fact Tottle can ask.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -139,17 +140,21 @@ std::vector<Question> every_question() {
   return all;
 }
 
-// The numbers of a text that must read exactly as the pattern.
-std::vector<int> numbers_in(const std::string& text, const std::string& pattern) {
-  std::smatch m;
-  if (!std::regex_match(text, m, std::regex(pattern))) return {};
-  std::vector<int> numbers;
-  for (std::size_t i = 1; i < m.size(); ++i) numbers.push_back(std::stoi(m[i].str()));
-  return numbers;
+// The numbers of a text that reads exactly as the format (scanf's, with
+// only %d in it): read with the format, then written back with it, the
+// text must come out again; empty otherwise.
+std::vector<int> numbers_in(const std::string& text, const char* format) {
+  std::array<int, 4> n{};
+  const int read = std::sscanf(text.c_str(), format, &n[0], &n[1], &n[2], &n[3]);
+  if (read <= 0) return {};
+  std::array<char, 64> again{};
+  std::snprintf(again.data(), again.size(), format, n[0], n[1], n[2], n[3]);
+  if (text != again.data()) return {};
+  return {n.begin(), n.begin() + read};
 }
 
 TEST(Texts, EveryBondHintRequestAndSumIsTrueForEveryFact) {
-  const std::string bond = R"((\d+) and (\d+) make (\d+)\.)";
+  const char* bond = "%d and %d make %d.";
   for (const Question& q : every_question()) {
     const std::string fact = q.fact();
     const int answer = q.answer(1);
@@ -190,10 +195,10 @@ TEST(Texts, EveryBondHintRequestAndSumIsTrueForEveryFact) {
         const std::vector<int> split = numbers_in(q.bond(2), bond);
         EXPECT_EQ(split, (std::vector<int>{10 - q.a, q.b - (10 - q.a), q.b})) << q.bond(2);
         EXPECT_EQ(q.request(1), "Make 10 first!");
-        EXPECT_EQ(numbers_in(q.request(2), R"(Now split the (\d)\.)"), std::vector<int>{q.b});
+        EXPECT_EQ(numbers_in(q.request(2), "Now split the %d."), std::vector<int>{q.b});
         EXPECT_EQ(q.hint(1), "Count empty spaces!");
         EXPECT_EQ(q.hint(2), "Count the rest!");
-        const std::vector<int> sum = numbers_in(q.make_ten_text(), R"((\d) \+ (\d) = 10 \+ (\d) = (\d+))");
+        const std::vector<int> sum = numbers_in(q.make_ten_text(), "%d + %d = 10 + %d = %d");
         ASSERT_EQ(sum.size(), 4u) << q.make_ten_text();
         EXPECT_EQ(sum[0], q.a);
         EXPECT_EQ(sum[1], q.b);

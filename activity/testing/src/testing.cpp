@@ -142,9 +142,12 @@ void ChildHost::poll_input(platform::Pc& pc) {
   const Step& step = steps_[next_++];
   std::string k = step.key;
   if (step.kind != Step::Kind::key) {
-    int power = 1;
-    for (int i = 0; i < column_in_problem_; ++i) power *= 10;
-    const int right = right_answer_ ? right_answer_() : activity_->numbers[1] / power % 10;
+    const auto column_digit = [&] {
+      int power = 1;
+      for (int i = 0; i < column_in_problem_; ++i) power *= 10;
+      return activity_->numbers[1] / power % 10;
+    };
+    const int right = right_answer_ ? right_answer_() : column_digit();
     const int digit = step.kind == Step::Kind::right ? right : (right + 1) % 10;
     k = std::string(1, static_cast<char>('0' + digit));
     ++column_in_problem_;

@@ -67,8 +67,11 @@ struct RoundPlace {
   bool comes_back = false;  // missed earlier in this round
 };
 
-// A dot image: 13 x 11 pixels.
-using DotImage = std::array<std::int16_t, 26>;
+// A dot: an ellipse that looks round on the screen, 13 x 11 pixels, and
+// its image (2 words of size, 11 rows of 4 bytes).
+inline constexpr int kDotRadius = 6;
+inline constexpr int kDotHalfHeight = 5;
+using DotImage = std::array<std::int16_t, 2 + 11 * 4 / 2>;
 
 class Activity : public activity::Kit {
  public:
@@ -138,13 +141,11 @@ class Activity : public activity::Kit {
   int answer_y = 0;
   // Whether 0 answers (a bond can have the part 0; no step of a sum can).
   bool zero_answers = true;
-  // The frames on the board: their x (0 none), whether they are the
-  // five-frame, the dots each shows, and how many of the dots of the
-  // first are crossed out (taken away).
+  // The frames on the board: how many (0 to 2), whether it is the
+  // five-frame, and the dots each shows in its first cells.
   int frame_count = 0;
   bool five_frame = false;
   std::array<int, 2> frame_dots{};
-  int crossed_dots = 0;
   // The bubble shows a message that ERASE_MESSAGE can take away.
   bool message_up = false;
   DotImage dot_image{};
