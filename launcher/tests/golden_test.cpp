@@ -8,7 +8,7 @@ namespace {
 
 TEST(Golden, KeyScreensOfAVisit) {
   LauncherRun run("Ann<Enter>Lee<Enter>x<Down><Enter>xN<Up><Enter>", true);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
 

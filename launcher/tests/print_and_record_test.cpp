@@ -90,7 +90,7 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
 // certificate upright; the screen says where it is and waits for a key.
 TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   LauncherRun run(kUpToMenu + kGapzoPrinted + kGapzoPrinted + kQuit, true, false, PrinterDestination::pdf());
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::vector<std::string> expected{"START_UP",    "INTRO",    "NAME_ENTRY",   "GREETING",    "MENU",
@@ -113,7 +113,7 @@ TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   // quarter turn to the left brings them.
   if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   LauncherRun raw(kUpToMenu + kGapzoPrinted + kQuit);
-  raw.dir.add_activity("gapz");
+  raw.add_activity("gapz");
   raw.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(raw.visit(), kGoodbyeExitStatus);
   const std::string bytes = raw.printer_bytes();
@@ -151,7 +151,7 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
   ::setenv("CUPS_SERVER", no_server.c_str(), 1);
   for (const Case& c : cases) {
     LauncherRun run(kUpToMenu + kGapzoPrinted + kQuit, true, false, c.printer);
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
     if (c.printer.kind == Kind::pdf) run.dir.write("certificates", "a file in the way");
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << c.message;
@@ -172,8 +172,8 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
 
 TEST(Records, ALineForEachActivityThatReturnedResults) {
   LauncherRun run("Ann,marie<Enter>Lee<Enter>x" "<Enter>xN" "<Down><Enter>xN" + kQuit);
-  run.dir.add_activity("add");
-  run.dir.add_activity("gapz");
+  run.add_activity("add");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   const std::string earlier = std::string(report::kRecordsHeader) + "\n2026-12-01T10:00:00,Bo,Li,Gapzo,1,2\n";
   run.dir.write("records.csv", earlier);
@@ -200,21 +200,21 @@ TEST(Records, ALineForEachActivityThatReturnedResults) {
     EXPECT_EQ(r.digits_right, 7);
     EXPECT_EQ(r.digits_typed, 12);
   }
-  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12,,,yes\n"), std::string::npos) << text;
 }
 
 TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
   // Numbers that are no results of an activity.
   {
     LauncherRun run(kUpToMenu + "<Down><Enter>xN" + kQuit);
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     run.dir.write("activity_in.dat", " 9 \r\n 4 \r\n");
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
     EXPECT_FALSE(run.dir.exists("records.csv"));
   }
   // A record that cannot be written is said, and nothing else changes.
   LauncherRun run(kUpToMenu + "<Down><Enter>xN" + kQuit);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   fs::create_directory(run.dir.path() / "records.csv");
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
@@ -226,7 +226,7 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
 TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyyxx" + kQuit, true, false,
                   PrinterDestination::pdf());
-  fs::copy_file(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "add", run.dir.path() / "add");
+  run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
   ASSERT_EQ(pdfs.size(), 1u);
@@ -244,7 +244,7 @@ TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
 TEST(Records, ATottleVisitIsPrintedAndRecorded) {
   LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(60, '1') + "<Esc>" + "xyyxx" + kQuit,
                   true, false, PrinterDestination::pdf());
-  fs::copy_file(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "bonus", run.dir.path() / "bonus");
+  run.add_program(tottle::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
   ASSERT_EQ(pdfs.size(), 1u);

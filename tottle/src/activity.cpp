@@ -3,15 +3,7 @@
 
 namespace zub::tottle {
 
-namespace {
-int run(platform::Pc& pc) {
-  Services services(pc);
-  Activity activity(services);
-  activity.START_ACTIVITY();
-}
-}  // namespace
-
-const platform::Program kProgram{"bonus.exe", "Tottle", run};
+const platform::Program kProgram{"bonus.exe", "Tottle", activity::run_activity<Activity>};
 
 // Tottle needs no images of its own: its frames and dots are drawn.
 Activity::Activity(Services& services) : Kit(services, activity::built_in_list()) {

@@ -30,8 +30,6 @@ void Activity::RUN_LESSON() {
     CLEAR_FROM_ROW();
     DRAW_SCORE_BOX();
     PLAY_ROUND();
-    // Keys typed while the round ended do not answer the banner.
-    rt_.clear_keys();
     CONTINUE_OR_QUIT();
   }
 }
