@@ -92,7 +92,8 @@ void Activity::NEW_QUESTION() {
   // Not a fact this round has asked already or asks later anyway (due
   // again, or coming back), as long as the level has others.
   const auto in_round = [&](const Question& q) {
-    if (std::ranges::any_of(round_asked, [&](const Question& a) { return same_fact(a, q); })) return true;
+    const auto same = [&](const Question& a) { return same_fact(a, q); };
+    if (std::any_of(round_asked.begin(), round_asked.end(), same)) return true;
     for (std::size_t i = static_cast<std::size_t>(place) + 1; i < round_plan.size(); ++i) {
       if (round_plan[i].fixed && same_fact(*round_plan[i].fixed, q)) return true;
     }
