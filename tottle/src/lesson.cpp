@@ -49,7 +49,7 @@ void Activity::START_ROUND() {
 void Activity::PLAY_ROUND() {
   START_ROUND();
   PLAN_ROUND();
-  round_first_try = 0;
+  round_misses = 0;
   previous_question.reset();
   round_asked.clear();
   for (place = 0; place < static_cast<int>(round_plan.size()); ++place) {
@@ -77,8 +77,15 @@ void Activity::PLAN_ROUND() {
 void Activity::NEXT_QUESTION() {
   RoundPlace& here = round_plan[static_cast<std::size_t>(place)];
   if (here.fixed && previous_question && same_fact(*here.fixed, *previous_question)) {
-    // Never the same question twice in a row: a new one first.
-    round_plan.insert(round_plan.begin() + place, RoundPlace{});
+    // Never the same question twice in a row: the next new one comes
+    // first (or, with none left, one more).
+    const auto fresh = std::find_if(round_plan.begin() + place + 1, round_plan.end(),
+                                    [](const RoundPlace& p) { return !p.fixed; });
+    if (fresh != round_plan.end()) {
+      std::rotate(round_plan.begin() + place, fresh, fresh + 1);
+    } else {
+      round_plan.insert(round_plan.begin() + place, RoundPlace{});
+    }
   }
   const RoundPlace& now = round_plan[static_cast<std::size_t>(place)];
   if (now.fixed) {
@@ -118,9 +125,9 @@ void Activity::WORK_QUESTION() {
   // in the next round, until it is right at the first try twice.
   if (question_outcome == Outcome::first_try) {
     progress.fact_right_first_time(question.fact());
-    if (!comes_back) round_first_try += 1;
   } else {
     progress.fact_missed(question.fact());
+    if (!comes_back) round_misses += 1;
   }
   // Missed twice: it comes back later in this round, once.  It never comes
   // right after itself: when it would, a new question goes first.
@@ -133,7 +140,7 @@ void Activity::WORK_QUESTION() {
 }
 
 void Activity::JUDGE_ROUND() {
-  if (round_first_try < kRightsToMoveUp) return;
+  if (round_misses > kMostMissesToMoveUp) return;
   if (message_up) ERASE_MESSAGE();
   if (level < kLevels) {
     level += 1;

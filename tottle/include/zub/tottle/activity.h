@@ -90,12 +90,13 @@ class Activity : public activity::Kit {
   // places 1, 3 and 5).
   void PLAN_ROUND();
   // The question of place `place` into `question`: its fixed one, unless
-  // that was just asked (then a new one comes first), or a new one.
+  // that was just asked (then the next new one comes first), or a new one.
   void NEXT_QUESTION();
   // A new question of the level into `question`: never the fact just
   // asked, and not one the round asks already while the level has others.
   void NEW_QUESTION();
-  // After the round: up a level for 9 or 10 right at the first try.
+  // After the round: up a level when at most one question was not right
+  // at the first try (9 or 10 of 10).
   void JUDGE_ROUND();
 
   // ---- One question --------------------------------------------------------
@@ -133,9 +134,9 @@ class Activity : public activity::Kit {
   std::vector<RoundPlace> round_plan;
   int place = 0;  // index into round_plan of the question being asked
   std::vector<Question> round_asked;  // the questions asked so far in the round
-  // Of the round's questions asked for the first time: how many were right
-  // at the first try (every step of a sum).
-  int round_first_try = 0;
+  // Of the round's questions asked for the first time: how many were not
+  // right at the first try (a sum is right when every step was).
+  int round_misses = 0;
   // The blank being asked: its top-left corner.
   int answer_x = 0;
   int answer_y = 0;

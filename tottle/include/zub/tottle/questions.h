@@ -16,9 +16,10 @@ namespace zub::tottle {
 inline constexpr int kLevels = 7;
 inline constexpr int kMixedLevel = 7;
 // Questions in a round (not counting those that come back), and how many of
-// them must be right at the first try to move up a level.
+// them may be not right at the first try in a round that moves the child up
+// a level: 9 or 10 of 10 right.
 inline constexpr int kRoundQuestions = 10;
-inline constexpr int kRightsToMoveUp = 9;
+inline constexpr int kMostMissesToMoveUp = 1;
 
 enum class Kind {
   make_5,        // a + _ = 5     a from 0 to 5
