@@ -1,33 +1,14 @@
 // zub: a visit of Zub for the person running it, in their game folder, with
 // the settings of the command line, the environment and the settings file.
 // The launcher and the activities it starts run here, on one virtual PC.
-#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
-#include "zub/blokkit/activity.h"
 #include "zub/config/folders.h"
 #include "zub/config/settings.h"
-#include "zub/gapz/activity.h"
-#include "zub/launcher/launcher.h"
-#include "zub/platform/pc.h"
-#include "zub/tottle/activity.h"
-
-namespace {
-
-// The activities this build carries, as the launcher starts them by the
-// names of their program files.
-std::array<zub::platform::Program, 3> programs() {
-  return {zub::blokkit::kProgram, zub::gapz::kProgram, zub::tottle::kProgram};
-}
-
-// zub's exit status for the launcher's: its own, but 0 for 8, the old
-// programs' way of saying the visit ended.
-int exit_status(int launcher_status) { return launcher_status == zub::launcher::kGoodbyeExitStatus ? 0 : launcher_status; }
-
-}  // namespace
+#include "zub/visit/visit.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -52,12 +33,7 @@ int main(int argc, char** argv) {
     // One visit at a time in a game folder: a second is said (GameFolderInUse) and ends with status 2.
     const GameFolderLock visit = lock_game_folder(game_folder);
     if (notice) std::cerr << "zub: " << *notice << "\n";
-    zub::platform::Options options = visit_options(plan, environment, game_folder);
-    const auto table = programs();
-    return exit_status(zub::platform::run_main(std::move(options), "launcher", table, [](zub::platform::Pc& pc) {
-      zub::launcher::Launcher launcher(pc);
-      launcher.START_UP();
-    }));
+    return zub::visit::play_visit(visit_options(plan, environment, game_folder));
   } catch (const std::exception& e) {
     // Bad options and settings, and folders zub cannot use.
     std::cerr << "zub: " << e.what() << "\n";

@@ -242,7 +242,9 @@ TEST_F(Zub, AWholeVisitIsOneProcess) {
   // Blokkit, then Gapzo with its certificate printed, then Quit: no process
   // is started from the start to the goodbye (threads would be clones with
   // CLONE_THREAD; a headless visit has none).
-  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2n11<Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
+  const std::string wait = "<wait 100>";
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2<Space>9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" +
+             wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
   const Outcome r = run({"--headless", "--keys", "keys.txt"}, {},
                         {*strace, "-f", "-qq", "-e", "trace=process", "-o", (root_ / "trace.txt").string()});
   EXPECT_EQ(r.status, 0) << r.output;

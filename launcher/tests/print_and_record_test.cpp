@@ -224,8 +224,12 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
 
 // The real Blokkit: its certificate printed and its record written.
 TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
-  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyyxx" + kQuit, true, false,
-                  PrinterDestination::pdf());
+  // Level 2, every digit wrong twice (9 in the ones, 1 in the tens), the
+  // carry right; Esc at the banner and at the offer of the missed problem.
+  const std::string wait = "<wait 100>";
+  LauncherRun run(kUpToMenu + "<Enter>" + "2<Space>" + "9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" + wait +
+                      "<Esc><Esc>" + "xyyxx" + kQuit,
+                  true, false, PrinterDestination::pdf());
   run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
@@ -236,8 +240,8 @@ TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
   ASSERT_EQ(file.read.records.size(), 1u);
   EXPECT_EQ(file.read.records[0].activity, "Blokkit");
-  EXPECT_EQ(file.read.records[0].digits_typed, 2);
-  EXPECT_LE(file.read.records[0].digits_right, 1);
+  EXPECT_EQ(file.read.records[0].digits_typed, 4);
+  EXPECT_EQ(file.read.records[0].digits_right, 0);
 }
 
 // The real Tottle: its certificate printed and its record written.

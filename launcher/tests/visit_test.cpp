@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -275,34 +274,33 @@ TEST(Visit, WithTheRealGapzoActivity) {
 }
 
 TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
-  // The menu opens on its first entry: Enter starts add.exe.  The child asks
-  // for two digits with carrying, types 1 in both columns and stops with Esc.
-  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xN" + kQuit, true);
+  // The menu opens on its first entry: Enter starts add.exe.  The child picks
+  // level 2 (two digits, carrying from the ones), types 9 twice in the ones
+  // (their digit is never 9 when they carry), carries 1, types 1 twice in
+  // the tens (at least 3), and stops with Esc at the banner and at the offer
+  // of the missed problem.  The waits let each explanation stand its time
+  // instead of taking a key.
+  const std::string wait = "<wait 100>";
+  LauncherRun run(kUpToMenu + "<Enter>" + "2<Space>" + "9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" + wait +
+                      "<Esc><Esc>" + "xN" + kQuit,
+                  true);
   run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN add.exe",
                                           "CERTIFICATE", "MENU",  "GOODBYE"};
   EXPECT_EQ(run.launcher->scene_log(), expected);
 
-  // Two columns answered; a 1 can be right only in the ones, since the tens
-  // of a sum of two two-digit numbers with a carry are at least 3.
-  int score = -1;
-  int typed = -1;
-  ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
-  EXPECT_EQ(typed, 2);
-  EXPECT_TRUE(score == 0 || score == 1) << score;
-  EXPECT_EQ(run.dir.read("in.dat"), " " + std::to_string(score) + " \r\n 2 \r\n");
+  // Two columns answered with two tries each, none right.
+  EXPECT_EQ(run.dir.read("in.dat"), " 0 \r\n 4 \r\n");
 
   // The certificate: the child's name, "Blokkit" and the two results.
   const Shot* shown = nullptr;
   for (const Shot* shot : shots_of(run, "CERTIFICATE"))
     if (shot->mode == 4) shown = shot;
   ASSERT_NE(shown, nullptr);
-  char score_text[8];
-  std::snprintf(score_text, sizeof score_text, "%2d", score);
   EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
-                                               {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {score_text, 136, 137},
-                                                {" 2", 122, 147}},
+                                               {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137},
+                                                {" 4", 122, 147}},
                                                true));
 }
 

@@ -118,7 +118,11 @@ class Kit {
   void LOAD_IMAGES();
 
   // ---- Continue-or-quit banner --------------------------------------------
+  // The banner and its chime; Space goes on, Esc ends the activity.
   void CONTINUE_OR_QUIT();
+  // The same banner for an activity that does something before it ends:
+  // waits for Space or Esc and leaves it in `key`.
+  void WAIT_AT_BANNER();
 
   // ---- What Zub remembers of the child (progress.txt) ----------------------
   // Reads the child's progress in the activity `activity_title` into

@@ -171,7 +171,8 @@ class Pc {
   // Service 01h: is a key waiting?  Does not remove it.  A poll that finds
   // nothing lets time pass up to the next event.
   bool key_ready();
-  // Service 00h: the next key, waiting for one if need be.
+  // Service 00h: the next key, waiting for one if need be (a wait that
+  // sleeps until the key, with the ticks caught up on waking).
   Key read_key();
   // Has a person pressed a key that waits in the buffer?  Like key_ready
   // it lets time pass when none waits, but it is a glance, not a wait for a
@@ -293,6 +294,8 @@ class Pc {
   void sync_real_time();
   void check_break();
   void poll_host();
+  bool look_for_key(bool blocked);
+  void wait_for_input();
   Frame& frame() const;
   [[noreturn]] void end(int status, int signal);
 

@@ -128,6 +128,9 @@ class Services {
   // (" ", "\x1b", digits, letters in their case), or for an extended key
   // two characters: code 0 and the scan code.
   std::string inkey();
+  // INKEY$ in a loop until a key comes, as one wait: the key in the same
+  // form.  The machine sleeps until then instead of polling.
+  std::string wait_key();
   // INKEY$ for a key a person has pressed already: the same, but the key
   // script types nothing for it (its keys answer the program's waits for a
   // key), so a program can glance at the keyboard while it shows something.

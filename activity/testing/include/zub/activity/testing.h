@@ -29,12 +29,13 @@ using Screen = std::vector<std::uint8_t>;  // 16384 bytes of display memory
 using zub::test_support::TempDir;
 
 // One step of the child's plan: a key as it stands, the answer digit of the
-// column asked now, right or wrong (the right digit plus one), a wait of a
-// few ticks before the next key, or a key typed ahead: `ticks` timer ticks
-// after the key before it, whether the program asks for a key or is still
-// busy (a pause, a praise, an explanation).
+// column asked now, right or wrong (the right digit plus one), the same for
+// the column asked before (a second try at it), a wait of a few ticks
+// before the next key, or a key typed ahead: `ticks` timer ticks after the
+// key before it, whether the program asks for a key or is still busy (a
+// pause, a praise, an explanation).
 struct Step {
-  enum class Kind { key, right, wrong, wait, ahead } kind;
+  enum class Kind { key, right, wrong, right_again, wrong_again, wait, ahead } kind;
   std::string key;  // Kind::key and Kind::ahead: one character
   int ticks = 0;    // Kind::ahead
 };
@@ -57,8 +58,9 @@ struct Message {
 
 // The bubble's message line (text row 8) as it reads on `memory`: the
 // characters of the inverted strip, blanks where the bubble is plain brown.
-// Empty when no text stands there.
-Message read_bubble(std::span<const std::uint8_t> memory);
+// Empty when no text stands there.  The same of another text row, for a
+// bubble with more than one line.
+Message read_bubble(std::span<const std::uint8_t> memory, int row = 8);
 // Text row `row` read as plain text (brown glyphs on black), blanks for
 // empty cells and '?' for anything else, trailing blanks dropped.
 std::string read_text_row(std::span<const std::uint8_t> memory, int row);
@@ -85,9 +87,10 @@ class ChildHost : public platform::Host {
   void present(const platform::ScreenView& screen) override;
   platform::HostInput poll_input() override;
   void sleep_until(std::chrono::steady_clock::time_point) override {}
-  // The child is there while the plan lasts; then a wait for a key ends the
-  // program (exit status 3).
-  bool interactive() const override { return next_ < steps_.size(); }
+  // The child is there while the plan lasts, and while the activity is busy
+  // (a look for a key in a pause finds none); once the plan is used up, a
+  // wait for an answer or at the banner ends the program (exit status 3).
+  bool interactive() const override;
   void speaker(const platform::SpeakerEvent& event) override;
   // The PC whose screen the child looks at.
   void watch(const platform::Pc* pc) { pc_ = pc; }
