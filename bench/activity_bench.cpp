@@ -8,7 +8,8 @@
 // least 3) and carries 1, so every column is hinted and explained and every
 // problem shows its blocks; the child lets each explanation stand its time.
 // In Tottle the child plays two rounds of ten sums of the make-ten level and
-// types 1 at every step: most are explained, come back, and move their dots.
+// types 1 at every step, letting each explanation stand: most steps are
+// hinted and explained, most sums come back, and every one moves its dots.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -45,9 +46,11 @@ std::string blokkit_keys() {
   return keys;
 }
 
-// Two rounds of level 6; the 1s a round does not take, its banner lets pass.
+// Two rounds of level 6, a 1 at a time, each after the explanation before
+// it has stood its time; the 1s a round does not take, its banner lets pass.
 std::string tottle_keys() {
-  const std::string answers(120, '1');
+  std::string answers;
+  for (int i = 0; i < 120; ++i) answers += "1<wait 80>";
   return "6<Space>" + answers + "<Space>" + answers + "<Esc>";
 }
 

@@ -29,11 +29,6 @@ void Kit::pause_for(double seconds) {
   PAUSE();
 }
 
-void Kit::pause_to_read(double seconds) {
-  pause_seconds = seconds;
-  READING_PAUSE();
-}
-
 void Kit::mark(int digit, int x, int y) {
   draw_x = x;
   draw_y = y;

@@ -44,7 +44,7 @@ void Kit::PLACE_STRIP() {
 }
 
 void Kit::DRAW_BUBBLE() {
-  rt_.circle(160, 58, 88, 3, 0.11);
+  rt_.circle(160, 58, bubble_radius, 3, bubble_aspect);
   rt_.paint(160, 65, 3, 3);
 }
 
@@ -84,22 +84,20 @@ void Kit::PAUSE() {
   pause_seconds = 2;
 }
 
-void Kit::READING_PAUSE() {
-  const double total = pause_seconds;
-  pause_seconds = std::min(1.0, total);
-  PAUSE();
-  rt_.clear_keys();
+void Kit::EXPLANATION_PAUSE() {
+  // Seconds since `start`, across midnight.
   const double start = rt_.timer();
-  const double end = start + total - 1;
-  for (;;) {
+  const auto since_start = [&] {
     double now = rt_.timer();
     if (now < start) now += kSecondsPerDay;
-    if (now >= end) break;
-    // A glance at the keyboard lets time pass while no key waits; a key
-    // script's keys are for the questions, not for this.
-    if (!rt_.pressed_key().empty()) break;
+    return now - start;
+  };
+  while (since_start() < kReadingSeconds) {
   }
-  pause_seconds = 2;
+  rt_.clear_keys();
+  while (since_start() < kExplanationSeconds) {
+    if (!rt_.inkey().empty()) break;
+  }
 }
 
 void Kit::DRAW_SCORE_BOX() {

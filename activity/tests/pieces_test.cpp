@@ -217,49 +217,27 @@ TEST(Pause, EndsAcrossMidnight) {
   EXPECT_LT(run.services->timer(), 3.0);  // the clock passed midnight
 }
 
-TEST(Pause, AnExplanationStaysUntilReadOrAKeyAfterItsFirstSecond) {
-  // A key pressed at the given tick of a 4-second explanation (none: -1):
-  // one in the first second is forgotten, one after it ends the wait, and
-  // is used up.
+TEST(Pause, AnExplanationStaysFourSecondsOrUntilAKeyTypedAfterTheFirst) {
   struct Case {
-    int key_tick;
-    double lasts;
+    const char* keys;  // typed while it stands ('.' a wait of 10 ticks)
+    double seconds;
   };
-  const double tick = 1 / platform::kTickHz;
-  const Case cases[] = {{-1, 4.0}, {9, 4.0}, {17, 4.0}, {25, 25 * tick}, {60, 60 * tick}};
+  const Case cases[] = {
+      {"", 4.0},       // no key
+      {"ab", 4.0},     // keys at once: typed before it could be read, forgotten
+      {"..x", 1.1},    // a key after a second ends it
+      {"....x", 2.2},
+  };
   for (const Case& c : cases) {
-    Board b;
-    int ticks = 0;
-    b.run.pc->set_tick_vector([&] {
-      if (++ticks == c.key_tick) b.run.pc->push_key(platform::Key{'5', 0});
-    });
-    b.a().key = "x";  // the child waits for nothing: the pause is no question
+    // The child types while the explanation stands (the lesson waits for
+    // no key of its own), and is still there after it (waits for 4.4 s).
+    Board b(std::string(c.keys) + "........");
+    b.a().key.clear();
     const std::uint64_t before = b.run.pc->now_ns();
-    b.a().pause_seconds = 4;
-    b.a().READING_PAUSE();
-    const double took = static_cast<double>(b.run.pc->now_ns() - before) / 1e9;
-    EXPECT_NEAR(took, c.lasts, 1.5 * tick) << "key at tick " << c.key_tick;
-    EXPECT_FALSE(b.run.pc->key_pressed()) << "the key is gone, at tick " << c.key_tick;
-    EXPECT_EQ(b.a().pause_seconds, 2);
+    b.a().EXPLANATION_PAUSE();
+    const double seconds = static_cast<double>(b.run.pc->now_ns() - before) / 1e9;
+    EXPECT_NEAR(seconds, c.seconds, 0.08) << c.keys;
   }
-}
-
-TEST(Pause, AnExplanationIsNotCutShortByTheKeyScript) {
-  // The script's keys answer questions: the explanation runs its time and
-  // the next key is there for the next wait.
-  platform::Options options = platform::Options::headless_virtual();
-  testing::TempDir dir;
-  dir.write("out.dat", std::string(testing::kAnnLee));
-  options.directory = dir.path();
-  options.key_script = "7";
-  platform::Pc pc(options, "kit");
-  Services rt(pc);
-  Activity a(rt);
-  const std::uint64_t before = pc.now_ns();
-  a.pause_seconds = 4;
-  a.READING_PAUSE();
-  EXPECT_NEAR(static_cast<double>(pc.now_ns() - before) / 1e9, 4.0, 0.1);
-  EXPECT_EQ(rt.inkey(), "7");
 }
 
 // ---- Title frame, digits and marks ------------------------------------------------

@@ -18,6 +18,7 @@
 #include "zub/blokkit/activity.h"
 #include "zub/gapz/activity.h"
 #include "zub/launcher/launcher.h"
+#include "zub/pairvo/activity.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
 #include "zub/testing/golden_screen.h"

@@ -246,7 +246,7 @@ TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
 
 // The real Tottle: its certificate printed and its record written.
 TEST(Records, ATottleVisitIsPrintedAndRecorded) {
-  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(60, '1') + "<Esc>" + "xyyxx" + kQuit,
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(150, '1') + "<Esc>" + "xyyxx" + kQuit,
                   true, false, PrinterDestination::pdf());
   run.add_program(tottle::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);

@@ -26,7 +26,7 @@ using zub::test_support::read_text;
 struct Visit {
   Visit(const fs::path& game, const std::string& level_keys) {
     const fs::path keys = game / "keys.txt";
-    std::ofstream(keys) << "Ann<Enter>Lee<Enter>x<Down><Down><Enter>" << level_keys << std::string(60, '1')
+    std::ofstream(keys) << "Ann<Enter>Lee<Enter>x<Down><Down><Enter>" << level_keys << std::string(150, '1')
                         << "<Esc>xN<Up><Enter>";
     const fs::path output = game / "output.txt";
     fs::remove(output);

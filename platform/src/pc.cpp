@@ -271,15 +271,6 @@ bool Pc::look_for_key(bool blocked) {
   return m.keyboard.has_key();
 }
 
-bool Pc::key_pressed() {
-  check_break();
-  Impl& m = *impl_;
-  poll_host();
-  if (m.keyboard.has_key()) return true;
-  idle();
-  return m.keyboard.has_key();
-}
-
 Key Pc::read_key() {
   while (!look_for_key(true)) {
   }

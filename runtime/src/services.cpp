@@ -68,11 +68,6 @@ std::string Services::inkey() {
 
 std::string Services::wait_key() { return key_text(pc_.read_key()); }
 
-std::string Services::pressed_key() {
-  if (!pc_.key_pressed()) return {};
-  return inkey();
-}
-
 // ---- Random numbers and clock -----------------------------------------
 
 namespace {

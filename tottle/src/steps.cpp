@@ -100,7 +100,7 @@ void Activity::WORK_MAKE_TEN() {
   put_big_digit((a + b) % 10, sum_line.back() + 23, kLineY);
   host_points();
   say(question.make_ten_text());
-  pause_to_read(kExplainSeconds);
+  EXPLANATION_PAUSE();
   host_stands();
 
   if (first == Outcome::missed || second == Outcome::missed) {
@@ -153,7 +153,7 @@ void Activity::ASK_ANSWER() {
     put_digit_at_blank(right_digit);
     SHOW_ANSWER();
     say(question.bond(step));
-    pause_to_read(kExplainSeconds);
+    EXPLANATION_PAUSE();
     host_stands();
     answer_outcome = Outcome::missed;
     return;

@@ -59,6 +59,10 @@ std::vector<DataItem> built_in_list();
 // The 22 drawing strings of the continue-or-quit banner, in drawing order.
 std::span<const std::string_view> banner_strings();
 
+// How long an explanation stays (EXPLANATION_PAUSE).
+inline constexpr double kExplanationSeconds = 4;
+inline constexpr double kReadingSeconds = 1;
+
 // The banner's tune.
 inline constexpr std::string_view kBannerTune = "mb L30 n35n40n45";
 
@@ -97,11 +101,10 @@ class Kit {
   void CLEAR_FROM_ROW();
   void SHORT_PAUSE();
   void PAUSE();
-  // An explanation's wait: it stays pause_seconds so that it can be read,
-  // but a key pressed after its first second ends it early (the key is
-  // used up); keys pressed during the first second are forgotten.  A key
-  // script never cuts it short: its keys answer questions.
-  void READING_PAUSE();
+  // An explanation stays until it can be read: kExplanationSeconds, or
+  // until a key typed after the first kReadingSeconds ends it early (keys
+  // typed before were typed before it could be read, and are forgotten).
+  void EXPLANATION_PAUSE();
   void DRAW_SCORE_BOX();
   void SHOW_SCORE();
 
@@ -163,6 +166,11 @@ class Kit {
   int recolour_digit = 0;
   int clear_row = 0;
   double pause_seconds = 1.5;
+  // The speech bubble: an ellipse around (160, 58), this many pixels to
+  // each side, its height the radius times the aspect (about 10 pixels).
+  // An activity with longer sentences makes it wider.
+  int bubble_radius = 88;
+  double bubble_aspect = 0.11;
   std::string score_format = "####";
   int images_loaded = 0;
 
@@ -226,7 +234,6 @@ class Kit {
   void show(std::string text);                         // message_text = text; SHOW_MESSAGE
   void show_at_column(int column, std::string text);   // the same, not centred
   void pause_for(double seconds);                      // pause_seconds = seconds; PAUSE
-  void pause_to_read(double seconds);                  // pause_seconds = seconds; READING_PAUSE
   void mark(int digit, int x, int y);                  // recolour in red
   void unmark(int digit, int x, int y);                // recolour in brown
   void put_big_digit(int digit, int x, int y);         // DRAW_BIG_DIGIT

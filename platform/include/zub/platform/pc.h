@@ -174,11 +174,6 @@ class Pc {
   // Service 00h: the next key, waiting for one if need be (a wait that
   // sleeps until the key, with the ticks caught up on waking).
   Key read_key();
-  // Has a person pressed a key that waits in the buffer?  Like key_ready
-  // it lets time pass when none waits, but it is a glance, not a wait for a
-  // key: the key script types nothing for it (its keys go to the program's
-  // waits), and no screen picture is taken.
-  bool key_pressed();
   // Put a key into the 16-key buffer as the keyboard interrupt does; false
   // (and the key lost) when the buffer is full.
   bool push_key(Key key);

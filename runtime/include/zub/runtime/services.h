@@ -131,10 +131,6 @@ class Services {
   // INKEY$ in a loop until a key comes, as one wait: the key in the same
   // form.  The machine sleeps until then instead of polling.
   std::string wait_key();
-  // INKEY$ for a key a person has pressed already: the same, but the key
-  // script types nothing for it (its keys answer the program's waits for a
-  // key), so a program can glance at the keyboard while it shows something.
-  std::string pressed_key();
   // Forgets the keys typed so far, so that only keys typed after a question
   // is asked answer it.
   void clear_keys();

@@ -52,7 +52,6 @@ inline constexpr int kRightFrameX = 111;
 // How long things stay, in seconds.
 inline constexpr double kFlashSeconds = 2;     // level 3's dots
 inline constexpr double kCrossedSeconds = 1.5; // a wrong digit, crossed out, beside the hint
-inline constexpr double kExplainSeconds = 4;   // the answer shown; the make-ten sum
 inline constexpr int kMoveFrames = 8;          // the dots moving across, 1/8 s a frame
 inline constexpr double kMoveFrameSeconds = 0.125;
 

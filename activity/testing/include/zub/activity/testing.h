@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,15 +32,19 @@ using zub::test_support::TempDir;
 // One step of the child's plan: a key as it stands, the answer digit of the
 // column asked now, right or wrong (the right digit plus one), the same for
 // the column asked before (a second try at it), a wait of a few ticks
-// before the next key, or a key typed ahead: `ticks` timer ticks after the
-// key before it, whether the program asks for a key or is still busy (a
-// pause, a praise, an explanation).
+// before the next key, a key typed ahead: `ticks` timer ticks after the key
+// before it, whether the program asks for a key or is still busy (a pause,
+// a praise, an explanation), or a key the child chooses by looking at the
+// activity when it asks for one (an empty choice types nothing and goes on
+// to the next step).
 struct Step {
-  enum class Kind { key, right, wrong, right_again, wrong_again, wait, ahead } kind;
+  enum class Kind { key, right, wrong, right_again, wrong_again, wait, ahead, chosen } kind;
   std::string key;  // Kind::key and Kind::ahead: one character
   int ticks = 0;    // Kind::ahead
+  std::function<std::string(const Kit&)> choose = {};  // Kind::chosen
 };
 Step key(std::string k);
+Step chosen(std::function<std::string(const Kit&)> choose);
 inline constexpr char kEsc = '\x1b';
 // A plan written as text: each character is a key, except 'R' (right
 // answer), 'W' (wrong answer), '.' (a wait of 10 ticks) and '>': the next
@@ -107,7 +112,8 @@ class ChildHost : public platform::Host {
   void note(std::span<const std::uint8_t> memory);
   // Types the next step of the plan into the PC's keyboard buffer.
   // The next planned key, noted as typed.
-  platform::Key type_next(const platform::Pc& pc, bool at_banner);
+  // Types the next step's key (or `chosen`, for a chosen step).
+  platform::Key type_next(const platform::Pc& pc, bool at_banner, std::string chosen = {});
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
