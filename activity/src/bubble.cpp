@@ -1,6 +1,5 @@
 // The speech bubble and its message line, praise, the SCORE box, clearing
 // the lower screen, and the timed pauses.
-#include <algorithm>
 #include <cmath>
 
 #include "zub/activity/kit.h"
