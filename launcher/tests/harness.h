@@ -23,6 +23,7 @@
 #include "zub/platform/pc.h"
 #include "zub/testing/golden_screen.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/tottle/activity.h"
 
 namespace zub::launcher::testing {
 

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -300,6 +301,47 @@ TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
   EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
                                                {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137},
                                                 {" 4", 122, 147}},
+                                               true));
+}
+
+TEST(Visit, TheMenusThirdEntryStartsTottleAndTheCertificateShowsItsResults) {
+  // Tottle from the menu: the level screen's Space starts level 1, the
+  // child types 1 to every question and explanation (the banner lets the
+  // rest pass) and stops with Esc.
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(150, '1') + "<Esc>" + "xN" + kQuit, true);
+  run.add_program(tottle::kProgram);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN bonus.exe",
+                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+  // Tottle's level screen, for a child it has not met.
+  const auto ran = shots_of(run, "RUN bonus.exe");
+  EXPECT_TRUE(std::any_of(ran.begin(), ran.end(), [](const Shot* shot) {
+    std::string row = graphics_text_row(shot->memory, 14);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return shot->mode == 4 && row == " Level 1: make 5!";
+  }));
+
+  // A round of ten questions: at least ten answers, each right one once.
+  int score = -1;
+  int typed = -1;
+  ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
+  EXPECT_GE(typed, 10);
+  EXPECT_LE(score, typed);
+  EXPECT_NE(run.dir.read("progress.txt").find("[Ann Lee]\nTottle level: "), std::string::npos)
+      << run.dir.read("progress.txt");
+
+  const Shot* shown = nullptr;
+  for (const Shot* shot : shots_of(run, "CERTIFICATE"))
+    if (shot->mode == 4) shown = shot;
+  ASSERT_NE(shown, nullptr);
+  char score_text[8];
+  char typed_text[8];
+  std::snprintf(score_text, sizeof score_text, "%2d", score);
+  std::snprintf(typed_text, sizeof typed_text, "%2d", typed);
+  EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
+                                               {{"Ann Lee", 136, 101}, {"Tottle", 136, 126}, {score_text, 136, 137},
+                                                {typed_text, 122, 147}},
                                                true));
 }
 

@@ -7,11 +7,13 @@
 #include "zub/launcher/launcher.h"
 #include "zub/pairvo/activity.h"
 #include "zub/platform/pc.h"
+#include "zub/tottle/activity.h"
 
 namespace zub::visit {
 
 std::span<const platform::Program> programs() {
-  static const std::array<platform::Program, 3> kPrograms{blokkit::kProgram, gapz::kProgram, pairvo::kProgram};
+  static const std::array<platform::Program, 4> kPrograms{blokkit::kProgram, gapz::kProgram, tottle::kProgram,
+                                                          pairvo::kProgram};
   return kPrograms;
 }
 

@@ -188,9 +188,12 @@ platform::Key ChildHost::type_next(const platform::Pc& pc, bool at_banner, std::
   std::string k = chosen.empty() ? step.key : std::move(chosen);
   if (step.kind != Step::Kind::key && step.kind != Step::Kind::ahead && step.kind != Step::Kind::chosen) {
     const bool again = step.kind == Step::Kind::right_again || step.kind == Step::Kind::wrong_again;
-    int power = 1;
-    for (int i = 0; i < column_in_problem_ - (again ? 1 : 0); ++i) power *= 10;
-    const int right = activity_->numbers[1] / power % 10;
+    const auto column_digit = [&] {
+      int power = 1;
+      for (int i = 0; i < column_in_problem_ - (again ? 1 : 0); ++i) power *= 10;
+      return activity_->numbers[1] / power % 10;
+    };
+    const int right = right_answer_ ? right_answer_() : column_digit();
     const bool is_right = step.kind == Step::Kind::right || step.kind == Step::Kind::right_again;
     const int digit = is_right ? right : (right + 1) % 10;
     k = std::string(1, static_cast<char>('0' + digit));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -78,11 +79,15 @@ int pixel(std::span<const std::uint8_t> memory, int x, int y);
 // activity waits for a key (inside WAIT_KEY, or at the banner), and keeps a
 // record of the bubble's messages and of the screen at each key.  A right
 // answer is the digit of the answer (numbers entry 1) in the column asked,
-// counted from the ones; the columns start again after each banner.
+// counted from the ones; the columns start again after each banner.  An
+// activity that asks its answers otherwise says where the right one is
+// (answers_from).
 class ChildHost : public platform::Host {
  public:
   explicit ChildHost(std::vector<Step> steps) : steps_(std::move(steps)) {}
   void attach(const Kit* activity) { activity_ = activity; }
+  // The right answer of the question asked now, instead of the column's.
+  void answers_from(std::function<int()> right) { right_answer_ = std::move(right); }
 
   void present(const platform::ScreenView& screen) override;
   platform::HostInput poll_input() override;
@@ -118,6 +123,7 @@ class ChildHost : public platform::Host {
   std::uint64_t last_typed_ns_ = 0;
   const Kit* activity_ = nullptr;
   const platform::Pc* pc_ = nullptr;
+  std::function<int()> right_answer_;
 };
 
 // The out.dat that the launcher writes for Ann Lee.
