@@ -14,6 +14,7 @@
 
 #include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/testing/x_display.h"
 
 namespace {
 
@@ -245,7 +246,10 @@ TEST_F(Zub, AWholeVisitIsOneProcess) {
   const std::string wait = "<wait 100>";
   write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2<Space>9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" +
              wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
-  const Outcome r = run({"--headless", "--keys", "keys.txt"}, {},
+  // (In a sanitizer build the leak checker would start a process of its
+  // own at the end: it is not asked to.)
+  const Outcome r = run({"--headless", "--keys", "keys.txt"},
+                        {{"ASAN_OPTIONS", zub::test_support::asan_options_without_leaks()}},
                         {*strace, "-f", "-qq", "-e", "trace=process", "-o", (root_ / "trace.txt").string()});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(said_goodbye_in(game()));

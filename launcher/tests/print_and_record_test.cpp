@@ -244,5 +244,21 @@ TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   EXPECT_EQ(file.read.records[0].digits_right, 0);
 }
 
+// The real Tottle: its certificate printed and its record written.
+TEST(Records, ATottleVisitIsPrintedAndRecorded) {
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(150, '1') + "<Esc>" + "xyyxx" + kQuit,
+                  true, false, PrinterDestination::pdf());
+  run.add_program(tottle::kProgram);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_TRUE(pdfs.begin()->ends_with("-Ann-Lee.pdf"));
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_EQ(file.read.records.size(), 1u);
+  EXPECT_EQ(file.read.records[0].activity, "Tottle");
+  EXPECT_GE(file.read.records[0].digits_typed, 10);
+  EXPECT_LE(file.read.records[0].digits_right, file.read.records[0].digits_typed);
+}
+
 }  // namespace
 }  // namespace zub::launcher::testing

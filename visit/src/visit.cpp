@@ -5,12 +5,15 @@
 #include "zub/blokkit/activity.h"
 #include "zub/gapz/activity.h"
 #include "zub/launcher/launcher.h"
+#include "zub/pairvo/activity.h"
 #include "zub/platform/pc.h"
+#include "zub/tottle/activity.h"
 
 namespace zub::visit {
 
 std::span<const platform::Program> programs() {
-  static const std::array<platform::Program, 2> kPrograms{blokkit::kProgram, gapz::kProgram};
+  static const std::array<platform::Program, 4> kPrograms{blokkit::kProgram, gapz::kProgram, tottle::kProgram,
+                                                          pairvo::kProgram};
   return kPrograms;
 }
 

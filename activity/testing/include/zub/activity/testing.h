@@ -6,7 +6,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,15 +32,19 @@ using zub::test_support::TempDir;
 // One step of the child's plan: a key as it stands, the answer digit of the
 // column asked now, right or wrong (the right digit plus one), the same for
 // the column asked before (a second try at it), a wait of a few ticks
-// before the next key, or a key typed ahead: `ticks` timer ticks after the
-// key before it, whether the program asks for a key or is still busy (a
-// pause, a praise, an explanation).
+// before the next key, a key typed ahead: `ticks` timer ticks after the key
+// before it, whether the program asks for a key or is still busy (a pause,
+// a praise, an explanation), or a key the child chooses by looking at the
+// activity when it asks for one (an empty choice types nothing and goes on
+// to the next step).
 struct Step {
-  enum class Kind { key, right, wrong, right_again, wrong_again, wait, ahead } kind;
+  enum class Kind { key, right, wrong, right_again, wrong_again, wait, ahead, chosen } kind;
   std::string key;  // Kind::key and Kind::ahead: one character
   int ticks = 0;    // Kind::ahead
+  std::function<std::string(const Kit&)> choose = {};  // Kind::chosen
 };
 Step key(std::string k);
+Step chosen(std::function<std::string(const Kit&)> choose);
 inline constexpr char kEsc = '\x1b';
 // A plan written as text: each character is a key, except 'R' (right
 // answer), 'W' (wrong answer), '.' (a wait of 10 ticks) and '>': the next
@@ -73,11 +79,15 @@ int pixel(std::span<const std::uint8_t> memory, int x, int y);
 // activity waits for a key (inside WAIT_KEY, or at the banner), and keeps a
 // record of the bubble's messages and of the screen at each key.  A right
 // answer is the digit of the answer (numbers entry 1) in the column asked,
-// counted from the ones; the columns start again after each banner.
+// counted from the ones; the columns start again after each banner.  An
+// activity that asks its answers otherwise says where the right one is
+// (answers_from).
 class ChildHost : public platform::Host {
  public:
   explicit ChildHost(std::vector<Step> steps) : steps_(std::move(steps)) {}
   void attach(const Kit* activity) { activity_ = activity; }
+  // The right answer of the question asked now, instead of the column's.
+  void answers_from(std::function<int()> right) { right_answer_ = std::move(right); }
 
   void present(const platform::ScreenView& screen) override;
   platform::HostInput poll_input() override;
@@ -102,7 +112,8 @@ class ChildHost : public platform::Host {
   void note(std::span<const std::uint8_t> memory);
   // Types the next step of the plan into the PC's keyboard buffer.
   // The next planned key, noted as typed.
-  platform::Key type_next(const platform::Pc& pc, bool at_banner);
+  // Types the next step's key (or `chosen`, for a chosen step).
+  platform::Key type_next(const platform::Pc& pc, bool at_banner, std::string chosen = {});
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
@@ -112,6 +123,7 @@ class ChildHost : public platform::Host {
   std::uint64_t last_typed_ns_ = 0;
   const Kit* activity_ = nullptr;
   const platform::Pc* pc_ = nullptr;
+  std::function<int()> right_answer_;
 };
 
 // The out.dat that the launcher writes for Ann Lee.
