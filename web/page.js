@@ -281,6 +281,8 @@
   function run() {
     say('');
     setVolume();
+    // For the site's benchmark: when the program itself begins.
+    performance.mark('zub-started');
     Module.callMain([]);
   }
 
