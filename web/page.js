@@ -601,6 +601,23 @@
     reportWho = data.who ?? '';
   }
 
+  // The report's JSON from the program, for the child named (empty: all
+  // children).  Called straight, not by ccall: while the visit sleeps
+  // between keys, ccall would take the sleeping visit for its own call and
+  // hand back a promise of the visit's end.  The report's code never
+  // sleeps, so it runs at once, on the stack below the sleeping visit's.
+  function reportJson(child) {
+    const stack = Module.stackSave();
+    try {
+      const size = Module.lengthBytesUTF8(child) + 1;
+      const name = Module.stackAlloc(size);
+      Module.stringToUTF8(child, name, size);
+      return Module.UTF8ToString(Module._zub_report_json(name));
+    } finally {
+      Module.stackRestore(stack);
+    }
+  }
+
   function showReport() {
     if (report.hidden) return;
     if (!moduleIsReady) {
@@ -613,7 +630,7 @@
     }
     let data;
     try {
-      data = JSON.parse(Module.ccall('zub_report_json', 'string', ['string'], [reportChild.value]));
+      data = JSON.parse(reportJson(reportChild.value));
     } catch (error) {
       data = { error: String(error) };
     }

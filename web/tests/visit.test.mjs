@@ -114,7 +114,7 @@ describe('a whole visit in the browser', () => {
     await page.close();
   });
 
-  test('a visit on the real clock sounds after the first key, and F8 turns the sound off and on', async () => {
+  test('a visit on the real clock sounds after the first key, F8 turns the sound off and on, and the report opens while it waits', async () => {
     const sound = (page) => page.evaluate(() => window.zubTest.sound());
     const { page, errors } = await watchedPage(s.browser);
     await page.goto(s.site.url);
@@ -131,6 +131,18 @@ describe('a whole visit in the browser', () => {
     await page.keyboard.press('F8');
     assert.equal((await sound(page)).gain, 1);
     assert.match(await page.title(), / — sound on$/);
+
+    // The parents open the report while the visit waits for a name; the
+    // visit then goes on: the name typed shows on the screen.
+    await page.waitForFunction(() => window.zubTest.sound().samples > 0 && document.title === 'Zub', { timeout: 15000 });
+    await page.click('#parents summary');
+    await page.click('#open-report');
+    await page.waitForSelector('#report-sheet tbody tr', { timeout: 5000 });
+    assert.equal(await page.$eval('#report-sheet .who', (e) => e.textContent), 'Ann Lee');
+    const screen = () => page.evaluate(() => document.querySelector('canvas').toDataURL());
+    const before = await screen();
+    await page.keyboard.type('bo');
+    await page.waitForFunction((shown) => document.querySelector('canvas').toDataURL() !== shown, { timeout: 10000 }, before);
     assert.deepEqual(errors, []);
     await page.close();
   });
