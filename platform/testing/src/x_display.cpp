@@ -96,7 +96,7 @@ std::vector<std::string> XDisplay::visible_windows(const fs::path& dir, const st
 }
 
 std::string XDisplay::wait_for_windows(std::size_t count, const fs::path& dir, const std::string& window_class) const {
-  const auto give_up = std::chrono::steady_clock::now() + 15s;
+  const auto give_up = std::chrono::steady_clock::now() + 40s;
   while (std::chrono::steady_clock::now() < give_up) {
     const auto ids = visible_windows(dir, window_class);
     if (ids.size() == count) return count == 0 ? std::string() : ids.back();

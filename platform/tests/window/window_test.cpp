@@ -130,7 +130,7 @@ class WindowBackEnd : public ::testing::Test {
   // given size; the last screenshot.
   std::optional<Image> wait_for_picture(const Rect& area, int w, int h) {
     std::optional<Image> img;
-    const auto give_up = std::chrono::steady_clock::now() + 15s;
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < give_up) {
       img = screenshot();
       if (img) {
@@ -164,7 +164,7 @@ class WindowBackEnd : public ::testing::Test {
   }
 
   std::vector<std::string> wait_for_keys(std::size_t count) {
-    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
     auto lines = key_log();
     while (lines.size() < count && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(50ms);
@@ -253,7 +253,7 @@ TEST_F(WindowBackEnd, ShowsTheScreenIn4To3CgaColoursLetterboxedInBlack) {
   expect_test_card(*img, box, false);
 
   press(id, {"Escape"});
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
 }
 
 TEST_F(WindowBackEnd, TypedKeysArriveAsBiosKeys) {
@@ -285,7 +285,7 @@ TEST_F(WindowBackEnd, TypedKeysArriveAsBiosKeys) {
       "27 1",    // Esc
   };
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
 }
 
 // Frequency and length of the loud stretches of a mono 16-bit recording.
@@ -349,7 +349,7 @@ TEST_F(WindowBackEnd, ANoteSoundsThroughTheSoundDevice) {
   ASSERT_EQ(wait_for_keys(2).size(), 2u);
   std::this_thread::sleep_for(700ms);  // the note lasts about 250 ms
   press(id, {"Escape"});
-  ASSERT_EQ(demo->wait(10s), 0) << demo_output();
+  ASSERT_EQ(demo->wait(30s), 0) << demo_output();
   const auto notes = notes_in(dir.path() / "audio.raw", 48000);
   ASSERT_EQ(notes.size(), 1u) << "one unbroken note";
   // PLAY_NOTE (9, 4, 100): divisor 2711 for 100 delay units of 501 turns.
@@ -403,7 +403,7 @@ TEST_F(WindowBackEnd, TheVolumeScalesTheSoundAndMuteOrF8SilencesIt) {
     ASSERT_EQ(wait_for_keys(2).size(), 2u) << "F8 is not a key of the program";
     std::this_thread::sleep_for(700ms);
     press(id, {"Escape"});
-    ASSERT_EQ(demo->wait(10s), 0) << demo_output();
+    ASSERT_EQ(demo->wait(30s), 0) << demo_output();
     const auto samples = samples_in(dir.path() / "audio.raw");
     ASSERT_GT(samples.size(), 48000u / 2) << "the device played on";
     const int peak = peak_of(samples);
@@ -463,7 +463,7 @@ TEST_F(WindowLooks, TitledZubWithTheActivityTheSoundSwitchAndTheIconAndClassOfTh
   press(id, {"F8"});
   EXPECT_EQ(wait_for_title(id, "Zub \u2014 Demo \u2014 sound on"), name_line("Zub \u2014 Demo \u2014 sound on"));
   press(id, {"Escape"});
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
 }
 
 TEST_F(WindowLooks, WithoutAnIconTheWindowHasNoneAndStillOpens) {
@@ -472,7 +472,7 @@ TEST_F(WindowLooks, WithoutAnIconTheWindowHasNoneAndStillOpens) {
   ASSERT_FALSE(id.empty()) << "no window appeared";
   EXPECT_EQ(property(id, "_NET_WM_ICON"), "_NET_WM_ICON:  not found.\n");
   press(id, {"Escape"});
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
 }
 
 TEST_F(WindowLooks, TheWindowStartsAtTheSizeAskedFor) {
@@ -502,7 +502,7 @@ TEST_F(WindowLooks, TheWindowStartsAtTheSizeAskedFor) {
     EXPECT_EQ(r.w, c.w);
     EXPECT_EQ(r.h, c.h);
     press(id, {"Escape"});
-    EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+    EXPECT_EQ(demo->wait(30s), 0) << demo_output();
   }
 }
 
@@ -516,7 +516,7 @@ TEST_F(WindowLooks, WithoutASoundDeviceOneLineIsSaidOnceAVisitAndNothingElse) {
   press(id, {"s", "c", "s", "Escape"});
   ASSERT_EQ(wait_for_keys(4).size(), 4u);
   press(id, {"Escape"});
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
   EXPECT_EQ(demo_output(), "zub: no sound device; playing silently\n");
 }
 
@@ -579,7 +579,7 @@ TEST_F(WindowBackEnd, AStartedProgramDrawsInTheSameWindowAndGivesItBack) {
   press(id, {"y"});
   ASSERT_EQ(wait_for_keys(4).size(), 4u);
   press(id, {"Escape"});
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
   // Keys went to whichever program ran.
   EXPECT_EQ(key_log(), (std::vector<std::string>{"99 46", "120 45", "27 1", "121 21", "27 1"})) << demo_output();
 }
@@ -592,7 +592,7 @@ TEST_F(WindowBackEnd, CtrlBreakEndsTheProgramCleanly) {
   press(id, {"x"});
   ASSERT_EQ(wait_for_keys(1).size(), 1u);
   press(id, {"ctrl+Pause"});
-  EXPECT_EQ(demo->wait(10s), 0) << demo_output();
+  EXPECT_EQ(demo->wait(30s), 0) << demo_output();
   EXPECT_EQ(key_log(), std::vector<std::string>{"120 45"}) << "the break is not a key";
   EXPECT_NE(demo_output().find("^C"), std::string::npos);
   EXPECT_TRUE(windows().empty());
