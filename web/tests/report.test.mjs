@@ -16,10 +16,12 @@ const SITE = process.env.ZUB_SITE ?? join(here, '../../build-web/site');
 const HEADER = 'date_time,first_name,last_name,activity,digits_right,digits_typed,lesson,seconds,finished\n';
 
 // The page at its start screen with these records in its game folder, the
-// report open.
-async function reportOf(s, records) {
+// report open.  The page is closed after the test t also when it fails, so
+// that the next test's page is not refused as a second tab.
+async function reportOf(t, s, records) {
   const watched = await watchedPage(s.browser);
   const { page } = watched;
+  t.after(() => (page.isClosed() ? undefined : page.close()));
   await page.goto(s.site.url);
   await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
   if (records !== null) await page.evaluate((text) => window.zubTest.writeFile('/zub/records.csv', text), records);
@@ -70,15 +72,15 @@ describe('the progress report', () => {
   });
   after(() => s?.close());
 
-  test('says so when there are no records yet', async () => {
-    const { page, errors } = await reportOf(s, null);
+  test('says so when there are no records yet', async (t) => {
+    const { page, errors } = await reportOf(t, s, null);
     assert.match((await shown(page)).text, /No sessions yet/);
     assert.deepEqual((await shown(page)).children, ['All children']);
     assert.deepEqual(errors, []);
     await page.close();
   });
 
-  test('of all children and of the child chosen, names as typed, lines it cannot read said', async () => {
+  test('of all children and of the child chosen, names as typed, lines it cannot read said', async (t) => {
     const records = HEADER +
       line('2026-12-15T09:00:05', 'Ann', 'Lee', 'Gapzo', 7, 12, '"3 digits, borrowing"', 245) +
       line('2026-12-15T10:00:00', 'Zoë', 'Müller', 'Blokkit', 3, 4, 'Level 6: make 10', 95, 'no') +
@@ -86,7 +88,7 @@ describe('the progress report', () => {
       'a line cut short\n' +
       line('2026-12-16T11:00:00', 'ann', 'LEE', 'Blokkit', 5, 10, '', 30) +
       line('2026-12-17T09:00:00', 'ZOE', 'muller', 'Gapzo', 0, 6, '', 4000);
-    const { page, errors } = await reportOf(s, records);
+    const { page, errors } = await reportOf(t, s, records);
 
     const all = await shown(page);
     assert.equal(all.who, 'All children (3)');
@@ -132,7 +134,7 @@ describe('the progress report', () => {
     await page.close();
   });
 
-  test('adds up the days when the sessions are many', async () => {
+  test('adds up the days when the sessions are many', async (t) => {
     let records = HEADER;
     // 50 days, 12 sessions a day: more than the table's rows of sessions.
     for (let day = 0; day < 50; ++day) {
@@ -142,7 +144,7 @@ describe('the progress report', () => {
                         n === 0 ? 'no' : 'yes');
       }
     }
-    const { page, errors } = await reportOf(s, records);
+    const { page, errors } = await reportOf(t, s, records);
     const report = await shown(page);
     assert.equal(report.who, 'Ann Lee');
     assert.deepEqual(report.head, ['Day', 'Activity', 'Sessions', 'Time', 'Right', 'Typed', 'Right %', 'Note']);
