@@ -155,15 +155,21 @@ setup_game() {
   child="Ann ${last^}"
   title="Zub certificate for $child"
   # Gapzo, the certificate printed, the key after the message, then Quit.
-  printf 'ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y y x x <Down><Down><Down><Down><Enter> x' \
-    "$last" >"$work/keys.txt"
+  # Only the printer bytes themselves (raw:) ask whether the printer is an
+  # Epson: one Y more.
+  local keys='ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y %s x x <Down><Down><Down><Down><Enter> x'
+  # shellcheck disable=SC2059
+  printf "$keys" "$last" "" >"$work/keys.txt"
+  # shellcheck disable=SC2059
+  printf "$keys" "$last" y >"$work/keys-raw.txt"
 }
 
 # visit PRINTER PAPER: a whole visit printing to PRINTER; its screen text
 # (the console) in $work/visit.log.
 visit() {
-  local status=0
-  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$work/keys.txt" ZUB_PRINTER="$1" ZUB_PAPER="$2" ./launcher \
+  local status=0 keys=$work/keys.txt
+  [[ $1 == raw:* ]] && keys=$work/keys-raw.txt
+  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$keys" ZUB_PRINTER="$1" ZUB_PAPER="$2" ./launcher \
     >"$work/visit.log" 2>&1) || status=$?
   [ "$status" = 8 ] || fail "the visit printing to $1 ended with status $status (8 expected): $(tail -n 3 "$work/visit.log")"
 }

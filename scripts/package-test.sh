@@ -16,7 +16,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 dpkg -L zub > "$work/files"
 
 mkdir "$work/home" "$work/elsewhere"
-printf 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>' > "$work/elsewhere/keys.txt"
+printf 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y x x <Up><Enter>' > "$work/elsewhere/keys.txt"
 status=0
 (cd "$work/elsewhere" &&
   env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" \

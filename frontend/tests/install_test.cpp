@@ -53,7 +53,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
   // Names, the house, Gapzo with two answers, the certificate printed, and
   // Quit from the menu.
   std::ofstream(elsewhere / "keys.txt")
-      << "ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>";
+      << "ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y x x <Up><Enter>";
   zub::test_support::Environment env{{"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
                                      {"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""}};
   for (const char* name : {"ZUB_SESSION", "ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",

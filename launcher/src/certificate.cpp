@@ -64,6 +64,10 @@ std::string printout_message(const platform::PrintOutcome& outcome) {
   return "Nothing was printed.";
 }
 
+bool Launcher::printout_needs_epson() const {
+  return pc_.options().printer.kind == platform::PrinterDestination::Kind::raw;
+}
+
 void Launcher::CENTER_TITLE(std::string_view title, bool exclusive_or) {
   const auto x = static_cast<std::int16_t>(160 - static_cast<int>(title.size()) * 4);
   if (exclusive_or)
@@ -164,12 +168,19 @@ void Launcher::CERTIFICATE(const Results& results) {
   lib_.SET_VIDEO_MODE(3);
   print("Would You Like A Printout of Your Certificate (Y/N)? ");
   if (read_answer() == 'Y') {
-    print("\nDo you have an Epson Printer (Y/N)? ");
-    if (read_answer() == 'Y') {
+    // Only the printer bytes themselves (a printer port, or a file for
+    // one) need an Epson-compatible printer: a PDF, or the print service,
+    // prints on any printer.
+    if (!printout_needs_epson()) {
       PRINTOUT(player.activity);
     } else {
-      print("\n\nSorry, Printout must be to an Epson.");
-      wait_key();
+      print("\nDo you have an Epson Printer (Y/N)? ");
+      if (read_answer() == 'Y') {
+        PRINTOUT(player.activity);
+      } else {
+        print("\n\nSorry, Printout must be to an Epson.");
+        wait_key();
+      }
     }
   }
   lib_.SET_VIDEO_MODE(4);

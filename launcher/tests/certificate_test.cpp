@@ -1,5 +1,8 @@
 // The certificate, the questions around the printout, and the printer bytes.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "harness.h"
 
@@ -199,6 +202,41 @@ TEST(Certificate, OtherAnswers) {
     EXPECT_EQ(text.find("Sorry, Printout must be to an Epson.") != std::string::npos, c.sorry) << c.keys;
     EXPECT_FALSE(run.dir.exists("zub-printer.prn")) << c.keys;
   }
+}
+
+// Only the printer bytes themselves need an Epson-compatible printer: for a
+// PDF and for the print service, Y to the printout prints at once.
+TEST(Certificate, OnlyThePrinterBytesAskForAnEpson) {
+  using platform::PrinterDestination;
+  const std::string no_server = (std::filesystem::temp_directory_path() / "zub-no-cupsd.sock").string();
+  ::setenv("CUPS_SERVER", no_server.c_str(), 1);
+  struct Case {
+    PrinterDestination printer;
+    std::string keys;
+    bool epson_question, printed;
+  };
+  const Case cases[] = {
+      {PrinterDestination::pdf(), "xYxx", false, true},
+      {PrinterDestination::cups("Office"), "xyxx", false, true},  // not taken: kept as a PDF
+      {PrinterDestination::pdf(), "xN", false, false},
+      {PrinterDestination::raw("zub-printer.prn"), "xYNq", true, false},
+      {PrinterDestination::raw("zub-printer.prn"), "xYYxx", true, true},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run(c.keys, true, false, c.printer);
+    run.prepare_scenes();
+    run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
+    run.dir.write("in.dat", " 7 \r\n 12 \r\n");
+    run.launcher->CERTIFICATE(Results{7, 12});
+    const std::string text = run.text_seen();
+    EXPECT_EQ(text.find("Do you have an Epson Printer (Y/N)?") != std::string::npos, c.epson_question)
+        << c.printer.text() << "\n" << text;
+    EXPECT_EQ(text.find("When Printer is Ready <type a key>.") != std::string::npos, c.printed) << c.printer.text();
+    const bool made = run.dir.exists("zub-printer.prn") || run.dir.exists("certificates");
+    EXPECT_EQ(made, c.printed) << c.printer.text();
+    EXPECT_EQ(run.pc->video_mode(), 4) << c.printer.text();
+  }
+  ::unsetenv("CUPS_SERVER");
 }
 
 TEST(PrintScreen, BytesOfEachColumn) {

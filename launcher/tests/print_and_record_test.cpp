@@ -21,9 +21,12 @@ using Kind = PrinterDestination::Kind;
 using Result = PrintOutcome::Result;
 
 const std::string kUpToMenu = "Ann<Enter>Lee<Enter>x";
-// Gapzo from the menu, the certificate's key, a printout (Y, Y, the
+// Gapzo from the menu, the certificate's key, a printout (Y, and Y to the
+// Epson question, which only the printer bytes themselves ask; the
 // printer's ready), and the key after the message.
-const std::string kGapzoPrinted = "<Down><Enter>x" "yy" "x" "x";
+std::string gapzo_printed(const PrinterDestination& printer) {
+  return std::string("<Down><Enter>x") + (printer.kind == Kind::raw ? "yy" : "y") + "x" + "x";
+}
 const std::string kQuit = "<Up><Enter>";
 
 using test_support::files_in;
@@ -89,7 +92,8 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
 // By default each printout is a PDF of the sheet turned to read the
 // certificate upright; the screen says where it is and waits for a key.
 TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
-  LauncherRun run(kUpToMenu + kGapzoPrinted + kGapzoPrinted + kQuit, true, false, PrinterDestination::pdf());
+  LauncherRun run(kUpToMenu + gapzo_printed(PrinterDestination::pdf()) + gapzo_printed(PrinterDestination::pdf()) + kQuit,
+                  true, false, PrinterDestination::pdf());
   run.dir.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
@@ -112,7 +116,7 @@ TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   // of the same visit, on a landscape page, where turning the sheet a
   // quarter turn to the left brings them.
   if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-  LauncherRun raw(kUpToMenu + kGapzoPrinted + kQuit);
+  LauncherRun raw(kUpToMenu + gapzo_printed(PrinterDestination::raw("zub-printer.prn")) + kQuit);
   raw.dir.add_activity("gapz");
   raw.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(raw.visit(), kGoodbyeExitStatus);
@@ -150,7 +154,7 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
   };
   ::setenv("CUPS_SERVER", no_server.c_str(), 1);
   for (const Case& c : cases) {
-    LauncherRun run(kUpToMenu + kGapzoPrinted + kQuit, true, false, c.printer);
+    LauncherRun run(kUpToMenu + gapzo_printed(c.printer) + kQuit, true, false, c.printer);
     run.dir.add_activity("gapz");
     run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
     if (c.printer.kind == Kind::pdf) run.dir.write("certificates", "a file in the way");
@@ -224,7 +228,7 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
 
 // The real Blokkit: its certificate printed and its record written.
 TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
-  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyyxx" + kQuit, true, false,
+  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyxx" + kQuit, true, false,
                   PrinterDestination::pdf());
   fs::copy_file(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "add", run.dir.path() / "add");
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);

@@ -189,6 +189,9 @@ class Launcher {
   void release(std::vector<ShapeHandle>& shapes);
   // The house, door and balloon of the greeting and goodbye scenes.
   void cut_house_shapes(std::vector<ShapeHandle>& shapes);
+  // The printout goes to the printer bytes themselves (ZUB_PRINTER=raw),
+  // which only an Epson-compatible printer understands.
+  bool printout_needs_epson() const;
   void draw_certificate_text(const PlayerData& player, bool exclusive_or);
   void draw_results(const Results& results, bool exclusive_or);
   // Moves the words after a result right by the cells it takes beyond two.
