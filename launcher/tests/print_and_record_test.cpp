@@ -7,6 +7,7 @@
 #include <set>
 
 #include "harness.h"
+#include "zub/platform/code_page.h"
 #include "zub/printer/testing/golden_page.h"
 #include "zub/printer/testing/printout_check.h"
 #include "zub/report/records.h"
@@ -172,6 +173,30 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
     }
   }
   ::unsetenv("CUPS_SERVER");
+}
+
+// A name with letters beyond ASCII, typed as the window's text input types
+// it: kept as typed everywhere, in the PC's code page where a DOS program
+// would keep it (out.dat, the screen), in UTF-8 for the family (the record,
+// the certificate's file).
+TEST(Names, AsTheChildTypedThem) {
+  const PrinterDestination pdf = PrinterDestination::pdf();
+  LauncherRun run("zo\u00EB<Enter>M\u00DCLLER<Enter>x" + gapzo_printed(pdf) + kQuit, true, false, pdf);
+  run.dir.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
+  EXPECT_EQ(run.launcher->first_name(), "Zo\x89");
+  EXPECT_EQ(run.launcher->last_name(), "M\x81ller");
+  EXPECT_EQ(run.dir.read("out.dat"), "Zo\x89\r\nM\x81ller\r\n4\r\n");
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_EQ(file.read.records.size(), 1u);
+  EXPECT_EQ(file.read.records[0].child(), "Zo\u00EB M\u00FCller");
+  const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_TRUE(pdfs.begin()->ends_with("-Zo\u00EB-M\u00FCller.pdf")) << *pdfs.begin();
+  // The screen names the file in the code page, letter for letter.
+  const std::string line = platform::utf8_to_code_page("Your certificate is in certificates/" + *pdfs.begin());
+  EXPECT_NE(screen_starting_with(run, line), nullptr) << run.text_seen();
 }
 
 TEST(Records, ALineForEachActivityThatReturnedResults) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "zub/platform/code_page.h"
+
 namespace zub::platform {
 namespace {
 
@@ -13,7 +15,9 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 void Console::echo(std::string_view text) {
   if (!echo_ || text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  // The screen's code page, in the host's UTF-8.
+  const std::string shown = code_page_to_utf8(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fflush(stdout);
   echo_at_line_start_ = text.back() == '\n';
 }

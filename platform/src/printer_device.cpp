@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "posix_file.h"
+#include "zub/platform/utf8.h"
 #include "zub/printer/cups.h"
 #include "zub/printer/dot_matrix_printer.h"
 
@@ -18,22 +19,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name as a part of a file name: ASCII letters and digits kept, every
-// other run of ASCII characters one dash, letters beyond ASCII left out
-// (they do not survive every file system and archive), at most 60 long.
+// A letter beyond ASCII that a name may hold: Latin-1, Latin Extended-A
+// and B (but the signs × and ÷), Greek and Cyrillic.  Signs, spaces and
+// everything else that could upset a file name or a shell are not.
+bool name_letter(char32_t c) {
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF && c != 0x37E) ||
+         (c >= 0x400 && c <= 0x4FF);
+}
+
+// A name as a part of a file name: letters (those beyond ASCII too, in
+// UTF-8, as the child typed them) and digits kept, every other run of
+// characters one dash, at most 60 bytes long, never a letter cut in two.
 std::string file_name_part(std::string_view text) {
   constexpr std::size_t kLongest = 60;
   std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) continue;
-    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (letter_or_digit) {
-      if (out.size() == kLongest) break;
-      out += ch;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<CodePoint> decoded = decode_utf8(text, i);
+    const std::size_t length = decoded ? decoded->length : 1;
+    const char32_t c = decoded ? decoded->value : U'?';
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || name_letter(c);
+    if (kept) {
+      if (out.size() + length > kLongest) break;
+      out.append(text.substr(i, length));
     } else if (!out.empty() && out.back() != '-') {
       out += '-';
     }
+    i += length;
   }
   while (!out.empty() && out.back() == '-') out.pop_back();
   return out;

@@ -31,8 +31,9 @@ namespace zub::platform {
 inline constexpr std::string_view kCertificatesFolder = "certificates";
 
 // The PDF file's name for a printout: "2026-12-17-1530-Ann-Lee" (local time
-// to the minute, then the name in letters, digits and dashes only), with
-// "printout" for a printout of nobody in particular.
+// to the minute, then the name in letters, digits and dashes only, its
+// letters as typed: "...-Zo\u00EB-M\u00FCller"), with "printout" for a
+// printout of nobody in particular.
 std::string printout_file_stem(std::chrono::system_clock::time_point when, std::string_view child_name);
 
 class PrinterDevice {

@@ -82,13 +82,40 @@ TEST(KeyScript, TypesCharactersAndNamedKeysAsTheBiosReportsThem) {
   }
 }
 
+// Letters beyond ASCII in UTF-8, as the window's text input delivers them:
+// the code page's letters as themselves, others as the nearest it has.
+TEST(KeyScript, TypesLettersBeyondAsciiAsTheWindowDoes) {
+  Pc pc(with_keys("Zo\u00EB M\u00FCller\u0142\u00DF<Enter>"), "test");
+  const std::vector<Key> expected{{'Z', 0x2C}, {'o', 0x18}, {0x89, 0},    {'M', 0x32}, {0x81, 0}, {'l', 0x26},
+                                  {'l', 0x26}, {'e', 0x12}, {'r', 0x13}, {'l', 0x26}, {0xE1, 0}, {13, 0x1C}};
+  for (const Key& k : expected) {
+    const Key got = pc.read_key();
+    EXPECT_EQ(got.ascii, k.ascii);
+    EXPECT_EQ(got.scan, k.scan);
+  }
+}
+
 TEST(KeyScript, BadScriptsAreRefusedWithTheirPlace) {
-  for (const char* script : {"<Enterr>", "<wait x>", "<F11>", "ab<Enter"}) {
+  struct Case {
+    std::string script;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"<Enterr>", "unknown key <Enterr>"},
+      {"<wait x>", "bad tick count"},
+      {"<F11>", "unknown key <F11>"},
+      {"ab<Enter", "unclosed '<' at offset 2"},
+      {"ab\x01", "cannot type the character code 1 at offset 2"},
+      {"Zo\xEB", "the byte 235 at offset 2 starts no UTF-8 character"},
+      {"a\u20AC", "cannot type the character U+20AC at offset 1"},
+  };
+  for (const Case& c : cases) {
     try {
-      Pc pc(with_keys(script), "test");
-      FAIL() << script << " was accepted";
+      Pc pc(with_keys(c.script), "test");
+      FAIL() << c.script << " was accepted";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find("key script"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
     }
   }
 }

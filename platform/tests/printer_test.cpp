@@ -81,7 +81,10 @@ TEST_F(InUtc, PdfFileNames) {
       {"Ann Lee", "2026-12-17-1530-Ann-Lee"},
       {"O'Brien  Mc-Kay", "2026-12-17-1530-O-Brien-Mc-Kay"},
       {"../../etc/passwd", "2026-12-17-1530-etc-passwd"},
-      {"Zo\xC3\xAB M\xC3\xBCller", "2026-12-17-1530-Zo-Mller"},  // letters beyond ASCII left out
+      {"Zo\xC3\xAB M\xC3\xBCller", "2026-12-17-1530-Zo\xC3\xAB-M\xC3\xBCller"},  // the letters as typed
+      {"\u00C9mile \u00D7 \u20AC" "5 \u0410\u03B1", "2026-12-17-1530-\u00C9mile-5-\u0410\u03B1"},  // no signs
+      {"Zo\xEB", "2026-12-17-1530-Zo"},  // broken UTF-8 is no letter
+      {std::string(59, 'x') + "\xC3\xAB", "2026-12-17-1530-" + std::string(59, 'x')},  // no letter cut in two
       {"Ann\nLee\t*?", "2026-12-17-1530-Ann-Lee"},
       {"", "2026-12-17-1530-printout"},
       {"***", "2026-12-17-1530-printout"},
