@@ -28,11 +28,12 @@ void Kit::START_ACTIVITY() {
   rt_.cls();
   rt_.color(0, 0);
 
-  // The child's name: the first item of OUT.DAT; the second is read and
-  // dropped, the rest of the file is never read.
+  // The child's name: the first item of OUT.DAT; the second is the last
+  // name (what Zub remembers of a child goes by both); the rest of the file
+  // is never read.
   rt_.open_input(1, "OUT.DAT");
   child_name = rt_.input_string(1);
-  (void)rt_.input_string(1);
+  child_last_name = rt_.input_string(1);
   rt_.close(1);
 
   rt_.randomize(rt_.timer());

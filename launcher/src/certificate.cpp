@@ -205,7 +205,7 @@ void Launcher::PRINTOUT(int activity) {
   // (the screen turned a quarter turn clockwise): a quarter turn to the
   // left makes it read upright.
   const platform::PrintOutcome outcome =
-      pc_.printer_end_job({platform::code_page_to_utf8(first_name_ + " " + last_name_), printer::Turn::left});
+      pc_.printer_end_job({platform::cp437_to_utf8(first_name_ + " " + last_name_), printer::Turn::left});
   lib_.SET_VIDEO_MODE(3);
   print(printout_message(outcome));
   wait_key();
@@ -215,8 +215,8 @@ void Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) 
   const bool titled = player.activity >= 0 && player.activity < static_cast<int>(kActivityTitles.size());
   const report::Record record{
       report::local_date_time(std::chrono::system_clock::now()),
-      platform::code_page_to_utf8(player.first_name),
-      platform::code_page_to_utf8(player.last_name),
+      platform::cp437_to_utf8(player.first_name),
+      platform::cp437_to_utf8(player.last_name),
       titled ? std::string(kActivityTitles[static_cast<std::size_t>(player.activity)])
              : "activity " + std::to_string(player.activity),
       results.right,

@@ -22,7 +22,7 @@ std::string read_name(platform::Pc& pc) {
 void tidy(std::string& name) {
   for (std::size_t i = 0; i < name.size() && i < kNameLength; ++i) {
     const auto c = static_cast<std::uint8_t>(name[i]);
-    name[i] = static_cast<char>(i == 0 ? platform::code_page_upper(c) : platform::code_page_lower(c));
+    name[i] = static_cast<char>(i == 0 ? platform::cp437_upper(c) : platform::cp437_lower(c));
   }
 }
 

@@ -84,7 +84,7 @@ char Launcher::read_answer() {
 // the PC's code page.
 void Launcher::print(std::string_view text) {
   std::string out;
-  for (const char c : platform::utf8_to_code_page(text)) {
+  for (const char c : platform::utf8_to_cp437(text)) {
     if (c == '\n') out += '\r';
     out += c;
   }

@@ -195,7 +195,7 @@ TEST(Names, AsTheChildTypedThem) {
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_TRUE(pdfs.begin()->ends_with("-Zo\u00EB-M\u00FCller.pdf")) << *pdfs.begin();
   // The screen names the file in the code page, letter for letter.
-  const std::string line = platform::utf8_to_code_page("Your certificate is in certificates/" + *pdfs.begin());
+  const std::string line = platform::utf8_to_cp437("Your certificate is in certificates/" + *pdfs.begin());
   EXPECT_NE(screen_starting_with(run, line), nullptr) << run.text_seen();
 }
 

@@ -8,19 +8,6 @@
 namespace zub::platform {
 namespace {
 
-// The characters of the upper half, codes 80h to FFh.
-constexpr std::array<char16_t, 128> kUpperHalf{
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-
 // Lower and upper case of the pairs of the upper half.
 struct CasePair {
   std::uint8_t lower;
@@ -69,40 +56,17 @@ constexpr std::array<NearLetter, 4> kNearLetters{{
     {0x0171, 0x81},  // ű ü
 }};
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
-std::string code_page_to_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    append_utf8(out, c < 0x80 ? char32_t{c} : char32_t{kUpperHalf[c - 0x80]});
-  }
-  return out;
-}
-
-std::optional<std::uint8_t> code_page_letter(char32_t letter) {
-  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+std::optional<std::uint8_t> cp437_letter(char32_t letter) {
+  for (std::size_t i = 0; i < kCp437UpperHalf.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(0x80 + i);
-    if (kUpperHalf[i] == letter && code_page_accented_letter(code)) return code;
+    if (kCp437UpperHalf[i] == letter && cp437_accented_letter(code)) return code;
   }
   return std::nullopt;
 }
 
-std::string utf8_to_code_page(std::string_view utf8) {
+std::string utf8_to_cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -120,7 +84,7 @@ std::string utf8_to_code_page(std::string_view utf8) {
                                    [&](const NearLetter& n) { return n.letter == cp; });
     if (cp < 0x80) {
       out += static_cast<char>(cp);
-    } else if (const std::optional<std::uint8_t> code = code_page_letter(cp)) {
+    } else if (const std::optional<std::uint8_t> code = cp437_letter(cp)) {
       out += static_cast<char>(*code);
     } else if (near != kNearLetters.end()) {
       out += static_cast<char>(near->code);
@@ -133,14 +97,14 @@ std::string utf8_to_code_page(std::string_view utf8) {
   return out;
 }
 
-std::uint8_t code_page_upper(std::uint8_t c) {
+std::uint8_t cp437_upper(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
   for (const CasePair& pair : kCasePairs)
     if (c == pair.lower) return pair.upper;
   return c;
 }
 
-std::uint8_t code_page_lower(std::uint8_t c) {
+std::uint8_t cp437_lower(std::uint8_t c) {
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 'a');
   for (const CasePair& pair : kCasePairs)
     if (c == pair.upper) return pair.lower;

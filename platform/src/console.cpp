@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "zub/platform/code_page.h"
+#include "zub/platform/utf8.h"
 
 namespace zub::platform {
 namespace {
@@ -15,8 +16,10 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 void Console::echo(std::string_view text) {
   if (!echo_ || text.empty()) return;
-  // The screen's code page, in the host's UTF-8.
-  const std::string shown = code_page_to_utf8(text);
+  // The screen's code page, in the host's UTF-8; line ends and Backspace
+  // act as they do on the screen.
+  std::string shown;
+  for (const char c : text) append_utf8(shown, cp437_character(static_cast<std::uint8_t>(c)));
   std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fflush(stdout);
   echo_at_line_start_ = text.back() == '\n';

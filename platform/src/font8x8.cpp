@@ -1098,14 +1098,14 @@ consteval std::array<Glyph, 256> build_font() {
   std::array<bool, 256> drawn{};
   for (const GlyphArt& art : kArt) {
     const unsigned char code = art.code;
-    if (code < 32 || code == 127 || (code > 127 && !code_page_accented_letter(code)))
+    if (code < 32 || code == 127 || (code > 127 && !cp437_accented_letter(code)))
       throw "only printable characters and the code page's letters are drawn";
     if (drawn[code]) throw "a character is drawn twice";
     drawn[code] = true;
     font[code] = to_glyph(art.pixels);
   }
   for (std::size_t code = 32; code <= 255; ++code) {
-    if ((code <= 126 || code_page_accented_letter(static_cast<std::uint8_t>(code))) && !drawn[code])
+    if ((code <= 126 || cp437_accented_letter(static_cast<std::uint8_t>(code))) && !drawn[code])
       throw "a printable character or a letter of the code page is missing";
   }
   return font;

@@ -86,7 +86,7 @@ std::optional<Key> key_for_char(char c) {
   if (c == ' ') return keys::kSpace;
   // An accented letter comes as a keyboard of its country (or Alt and the
   // keypad) types it; the programs look at its character code only.
-  if (code_page_accented_letter(static_cast<std::uint8_t>(c))) return Key{static_cast<std::uint8_t>(c), 0};
+  if (cp437_accented_letter(static_cast<std::uint8_t>(c))) return Key{static_cast<std::uint8_t>(c), 0};
   for (const KeyCap& cap : kKeyCaps) {
     if (c == cap.plain || c == cap.shifted) {
       return Key{static_cast<std::uint8_t>(c), cap.scan};
@@ -96,7 +96,7 @@ std::optional<Key> key_for_char(char c) {
 }
 
 std::string typeable_text(std::string_view utf8) {
-  std::string out = utf8_to_code_page(utf8);
+  std::string out = utf8_to_cp437(utf8);
   std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   return out;
 }

@@ -242,6 +242,8 @@ std::string Pc::console_read_word() {
 
 bool Pc::push_key(Key key) { return impl_->keyboard.push(key); }
 
+void Pc::clear_keys() { impl_->keyboard.clear(); }
+
 void Pc::request_break() { impl_->break_requested = true; }
 
 void Pc::request_close() {

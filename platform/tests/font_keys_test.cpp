@@ -156,7 +156,7 @@ TEST(Font, EveryPrintableGlyphIsDrawnAndDistinct) {
 
 TEST(Font, CodesOutsidePrintableAsciiAndTheCodePagesLettersAreBlank) {
   for (int code = 0; code < 256; ++code) {
-    if ((code >= 32 && code <= 126) || zub::platform::code_page_accented_letter(static_cast<std::uint8_t>(code)))
+    if ((code >= 32 && code <= 126) || zub::platform::cp437_accented_letter(static_cast<std::uint8_t>(code)))
       continue;
     for (const std::uint8_t row : font_glyph(static_cast<std::uint8_t>(code))) {
       EXPECT_EQ(row, 0) << "code " << code;
@@ -172,11 +172,11 @@ TEST(Font, CodesOutsidePrintableAsciiAndTheCodePagesLettersAreBlank) {
 TEST(Font, TheCodePagesLettersAreDrawnAndDistinct) {
   std::vector<int> drawn;
   for (int code = 33; code <= 255; ++code)
-    if (code <= 126 || zub::platform::code_page_accented_letter(static_cast<std::uint8_t>(code))) drawn.push_back(code);
+    if (code <= 126 || zub::platform::cp437_accented_letter(static_cast<std::uint8_t>(code))) drawn.push_back(code);
   for (int code = 128; code <= 255; ++code) {
     const auto c = static_cast<std::uint8_t>(code);
-    if (!zub::platform::code_page_accented_letter(c)) continue;
-    const std::string name = zub::platform::code_page_to_utf8(std::string(1, static_cast<char>(c)));
+    if (!zub::platform::cp437_accented_letter(c)) continue;
+    const std::string name = zub::platform::cp437_to_utf8(std::string(1, static_cast<char>(c)));
     for (int y = 0; y < 8; ++y) EXPECT_FALSE(lit(c, 7, y)) << name << " row " << y;
     const bool nothing_above = c == 0x87 || c == 0x91;  // ç æ
     EXPECT_EQ(row_lit(c, 0) || row_lit(c, 1), !nothing_above) << name << ": an accent (or a capital) above";
@@ -322,7 +322,7 @@ TEST(Keys, TypedTextKeepsTheCodePagesLettersAndTheNearestOneForOthers) {
     EXPECT_FALSE(keys.empty()) << std::hex << static_cast<unsigned>(cp);
     for (const char k : keys) {
       const auto code = static_cast<std::uint8_t>(k);
-      EXPECT_TRUE(std::isalpha(code) || zub::platform::code_page_accented_letter(code))
+      EXPECT_TRUE(std::isalpha(code) || zub::platform::cp437_accented_letter(code))
           << std::hex << static_cast<unsigned>(cp);
       const std::optional<Key> key = zub::platform::key_for_char(k);
       ASSERT_TRUE(key.has_value()) << std::hex << static_cast<unsigned>(cp);
@@ -338,19 +338,21 @@ TEST(Keys, TypedTextKeepsTheCodePagesLettersAndTheNearestOneForOthers) {
 // certificate's file, the other way for the screen.
 TEST(CodePage, TextBothWaysAndTheCaseOfItsLetters) {
   using namespace zub::platform;
-  EXPECT_EQ(code_page_to_utf8("Zo\x89 M\x81ller \xE1 \x9C\xB0\xFF\r\n"),
-            "Zo\u00EB M\u00FCller \u00DF \u00A3\u2591\u00A0\r\n");
+  EXPECT_EQ(cp437_to_utf8("Zo\x89 M\x81ller \xE1 \x9C\xB0\xFF\r\n"),
+            "Zo\u00EB M\u00FCller \u00DF \u00A3\u2591\u00A0??");  // no control codes in a name
+  EXPECT_EQ(cp437_character('\r'), U'\r');
+  EXPECT_EQ(cp437_character(0x94), U'\u00F6');
   // Every letter of the code page goes to UTF-8 and back unchanged.
   for (int code = 0x80; code <= 0xFF; ++code) {
     const std::string one(1, static_cast<char>(code));
-    if (code_page_accented_letter(static_cast<std::uint8_t>(code))) {
-      const std::string utf8 = code_page_to_utf8(one);
-      EXPECT_EQ(utf8_to_code_page(utf8), one) << code;
+    if (cp437_accented_letter(static_cast<std::uint8_t>(code))) {
+      const std::string utf8 = cp437_to_utf8(one);
+      EXPECT_EQ(utf8_to_cp437(utf8), one) << code;
       const std::optional<CodePoint> letter = decode_utf8(utf8, 0);
       ASSERT_TRUE(letter.has_value()) << code;
-      EXPECT_EQ(code_page_letter(letter->value), code) << code;
+      EXPECT_EQ(cp437_letter(letter->value), code) << code;
     } else {
-      EXPECT_EQ(utf8_to_code_page(code_page_to_utf8(one)), "?") << code;
+      EXPECT_EQ(utf8_to_cp437(cp437_to_utf8(one)), "?") << code;
     }
   }
   struct Pair {
@@ -361,15 +363,15 @@ TEST(CodePage, TextBothWaysAndTheCaseOfItsLetters) {
   const Pair pairs[] = {{'a', 'A'}, {'z', 'Z'}, {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
                         {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
   for (const Pair& p : pairs) {
-    EXPECT_EQ(code_page_upper(p.lower), p.upper) << int{p.lower};
-    EXPECT_EQ(code_page_lower(p.upper), p.lower) << int{p.upper};
-    EXPECT_EQ(code_page_upper(p.upper), p.upper);
-    EXPECT_EQ(code_page_lower(p.lower), p.lower);
+    EXPECT_EQ(cp437_upper(p.lower), p.upper) << int{p.lower};
+    EXPECT_EQ(cp437_lower(p.upper), p.lower) << int{p.upper};
+    EXPECT_EQ(cp437_upper(p.upper), p.upper);
+    EXPECT_EQ(cp437_lower(p.lower), p.lower);
   }
   for (const std::uint8_t alone : {std::uint8_t{0x83}, std::uint8_t{0x85}, std::uint8_t{0x8B}, std::uint8_t{0xA0},
                                    std::uint8_t{0xE1}, std::uint8_t{'3'}, std::uint8_t{'\''}, std::uint8_t{0xB0}}) {
-    EXPECT_EQ(code_page_upper(alone), alone) << int{alone};
-    EXPECT_EQ(code_page_lower(alone), alone) << int{alone};
+    EXPECT_EQ(cp437_upper(alone), alone) << int{alone};
+    EXPECT_EQ(cp437_lower(alone), alone) << int{alone};
   }
 }
 

@@ -46,6 +46,8 @@ void Services::fail(RunError error, std::string_view operation, std::string_view
 
 // ---- Keyboard ---------------------------------------------------------
 
+void Services::clear_keys() { pc_.clear_keys(); }
+
 std::string Services::inkey() {
   // key_ready() lets time pass when nothing waits, so a loop of polls
   // sleeps (or jumps the virtual clock) instead of spinning.

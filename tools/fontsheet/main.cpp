@@ -44,7 +44,7 @@ void print_sheet() {
   constexpr std::size_t kPerBand = 8;
   std::vector<int> codes;
   for (int code = 32; code <= 255; ++code)
-    if (code <= 126 || zub::platform::code_page_accented_letter(static_cast<std::uint8_t>(code))) codes.push_back(code);
+    if (code <= 126 || zub::platform::cp437_accented_letter(static_cast<std::uint8_t>(code))) codes.push_back(code);
   for (std::size_t first = 0; first < codes.size(); first += kPerBand) {
     std::string labels;
     std::string text;
@@ -54,7 +54,7 @@ void print_sheet() {
       const std::string character(1, static_cast<char>(code));
       std::string label = hex.substr(static_cast<std::size_t>(code / 16), 1) +
                           hex.substr(static_cast<std::size_t>(code % 16), 1) + "h '" +
-                          zub::platform::code_page_to_utf8(character) + "'";
+                          zub::platform::cp437_to_utf8(character) + "'";
       // Sixteen columns on the terminal: the character takes one, whatever
       // its bytes in UTF-8.
       label.append(16 - 6, ' ');

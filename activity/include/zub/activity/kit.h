@@ -22,12 +22,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zub/progress/progress.h"
 #include "zub/runtime/services.h"
 
 namespace zub::activity {
@@ -113,8 +115,27 @@ class Kit {
   // ---- Continue-or-quit banner --------------------------------------------
   void CONTINUE_OR_QUIT();
 
+  // ---- What Zub remembers of the child (progress.txt) ----------------------
+  // Reads the child's progress in the activity `activity_title` into
+  // `progress` (fresh when the store knows none).  A store that cannot be
+  // read never stops the lesson: `progress` stays fresh and
+  // `progress_note` holds the line to show the child.  Sets `level` to the
+  // level reached, within 1 to the number of level titles (1 when none).
+  void LOAD_PROGRESS();
+  // Writes `progress`, with `level` as the level reached, back into the
+  // store, the other children's and activities' entries as they were.  A
+  // store that could not be read is kept as progress.old first, so that
+  // nothing a parent might want is lost; one too large to be a store is
+  // left alone and nothing is written.  A failure is said on standard error.
+  void SAVE_PROGRESS();
+  // The level screen under the greeting: "Level 3: make 10!"; a digit from
+  // 1 to the number of levels picks another, Space or Enter starts with the
+  // level shown.
+  void CHOOSE_LEVEL();
+
   // ---- Global state ------------------------------------------------------
   std::string child_name;
+  std::string child_last_name;  // the second item of OUT.DAT
   std::array<std::string, 5> praise_texts;  // entries 1..4
   int score = 0;
   int answer_count = 0;
@@ -163,6 +184,20 @@ class Kit {
   // Banner.
   BannerImage banner_image{};
   int banner_saved = 0;
+
+  // Progress and levels: the activity's title as the store knows it, the
+  // child's progress there, the level played and the titles of the levels
+  // (entry l is level l's, "make 10"; entry 0 unused).
+  std::string activity_title;
+  // What this lesson is, in words for the progress record ("Level 6: make
+  // 10", "3 digits, borrowing"), and the answers right at the first try in
+  // it (the score counts second tries too).
+  std::string lesson_text;
+  int first_try_count = 0;
+  progress::ActivityProgress progress;
+  std::string progress_note;
+  int level = 1;
+  std::vector<std::string> level_titles;
 
   // The host as it stands on the board: its place and the pose it shows
   // (null while it is not on the board).
@@ -217,6 +252,14 @@ class Kit {
   void read_image_words(std::span<std::int16_t> image, std::size_t count);
 
   Services& rt_;
+
+ private:
+  // The store as it was read (to write back with this child's entry
+  // changed), its bytes when it could not be read whole, and whether it may
+  // be written.
+  progress::Store progress_store_;
+  std::optional<std::string> unreadable_store_;
+  bool store_writable_ = true;
 };
 
 }  // namespace zub::activity

@@ -164,6 +164,10 @@ class Pc {
   // Put a key into the 16-key buffer as the keyboard interrupt does; false
   // (and the key lost) when the buffer is full.
   bool push_key(Key key);
+  // Empties the buffer: keys typed before now are no answers to what comes.
+  // A key script is not touched: its keys are typed when the program looks
+  // for one.
+  void clear_keys();
   // Ctrl-Break: the program ends at the next call into the Pc.
   void request_break();
   // The person closed the window: the program ends as at Ctrl-Break, and

@@ -128,6 +128,9 @@ class Services {
   // (" ", "\x1b", digits, letters in their case), or for an extended key
   // two characters: code 0 and the scan code.
   std::string inkey();
+  // Forgets the keys typed so far, so that only keys typed after a question
+  // is asked answer it.
+  void clear_keys();
 
   // ---- Points, lines and boxes -----------------------------------------
   // PSET (x, y), colour.  Points outside the screen are not drawn.
