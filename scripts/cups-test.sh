@@ -7,14 +7,17 @@
 # (ZUB_PRINTER=cups:QUEUE, on A4 and on Letter).  For each it waits for the
 # PDF that CUPS-PDF writes, turns it into a picture with pdftoppm and checks
 # that every dot of the printout is there, the right way round and at the
-# right place on the sheet: where the printer bytes of the same visit put
-# it, the certificate lying sideways on the portrait sheet as on the old
-# printer (the launcher's landscape page, turned back by the print service).
-# A visit that prints to a queue that does not exist must say so and keep
-# the PDF, which must show the certificate upright.  Then zub-print: a page
-# turned the other way, and its messages for a queue that does not exist, a
-# queue that refuses jobs and no print service at all.  cupsd is stopped at
-# the end.
+# right place on the sheet: the dots of the printer bytes of the same visit,
+# at their size and their places against each other, the certificate lying
+# sideways on the portrait sheet as on the old printer (the launcher's
+# landscape page, turned back by the print service) and in the middle of
+# the sheet (where the launcher puts it on today's paper, not where the old
+# printer's head began).  A visit that prints to a queue that does not
+# exist must say so and keep the PDF, which must show the certificate
+# upright and in the middle.  Then zub-print: a page turned the other way
+# (where the printer put it: zub-print moves nothing unless asked), and its
+# messages for a queue that does not exist, a queue that refuses jobs and
+# no print service at all.  cupsd is stopped at the end.
 #
 #   scripts/cups-test.sh [BUILD_DIR]        (BUILD_DIR defaults to build/)
 #
@@ -184,16 +187,19 @@ last_job() {
   lpstat -W all -o "$queue" 2>/dev/null | sed -n "s/^$queue-\([0-9]*\) .*/\1/p" | sort -n | tail -n 1
 }
 
-# check_sheet PDF PAPER SIZE NAME: the PDF is one sheet of that paper with
-# every dot of the job where the printer put it.
+# check_sheet PDF PAPER SIZE NAME [--centred]: the PDF is one sheet of that
+# paper with every dot of the job where the printer put it, or, centred,
+# where the printout moved as a whole to the middle of the sheet puts it.
 check_sheet() {
-  local pdf=$1 paper=$2 size=$3 name=$4
+  local pdf=$1 paper=$2 size=$3 name=$4 placement=()
+  [ "${5:-}" = --centred ] && placement=(--centred)
   pdfinfo "$pdf" >"$work/info.txt"
   grep -q "^Pages: *1$" "$work/info.txt" || fail "$name: more than one page: $(cat "$work/info.txt")"
   grep -q "^Page size: *$size " "$work/info.txt" ||
     fail "$name: the page is not $paper ($size pt): $(grep 'Page size' "$work/info.txt")"
   pdftoppm -r 300 -png -singlefile "$pdf" "$work/page"
-  "$page_check" "$work/job.prn" "$work/page.png" 300 0.04 >"$work/check.txt" || fail "$name: $(cat "$work/check.txt")"
+  "$page_check" "${placement[@]}" "$work/job.prn" "$work/page.png" 300 0.04 >"$work/check.txt" ||
+    fail "$name: $(cat "$work/check.txt")"
 }
 
 # print_visit PAPER SIZE: the visit prints to the queue; the PDF that comes
@@ -209,7 +215,7 @@ print_visit() {
   job=$(last_job)
   [ -n "$job" ] && [ "$job" != "$before" ] || fail "on $paper no job reached $queue"
   wait_for_pdf "$title" "$job"
-  check_sheet "$pdf" "$paper" "$size" "$paper, job $job"
+  check_sheet "$pdf" "$paper" "$size" "$paper, job $job" --centred
   say "$paper: job $job of the visit through $queue: $(cat "$work/check.txt")"
 }
 
@@ -219,14 +225,14 @@ missing_queue_visit() {
   local message kept
   rm -rf "$work/game/certificates"
   visit "cups:NoSuchQueue" a4
-  message="Your certificate could not be printed: there is no printer queue named NoSuchQueue. It is kept in certificates/"
+  message="There is no printer named NoSuchQueue. Your certificate is kept in certificates/"
   grep -qF "$message" "$work/visit.log" || fail "a missing queue: the visit said $(grep -a "certificate" "$work/visit.log" | tail -n 2)"
   kept=$(find "$work/game/certificates" -name '*.pdf' 2>/dev/null | head -n 1)
   [ -n "$kept" ] || fail "a missing queue: no PDF kept in certificates"
   grep -qF "$message$(basename "$kept")" "$work/visit.log" || fail "a missing queue: the message does not name $kept"
   pdfinfo "$kept" | grep -Eq "^Page size: *841.89 x 595.27[0-9]* pts" || fail "the kept PDF is no landscape A4 page: $(pdfinfo "$kept" | grep "Page size")"
   pdftoppm -r 300 -png -singlefile "$kept" "$work/kept"
-  "$page_check" --turn left "$work/job.prn" "$work/kept.png" 300 0.0 >"$work/check.txt" ||
+  "$page_check" --turn left --centred "$work/job.prn" "$work/kept.png" 300 0.0 >"$work/check.txt" ||
     fail "the kept PDF: $(cat "$work/check.txt")"
   say "a missing queue: \"$message$(basename "$kept")\"; the PDF upright: $(cat "$work/check.txt")"
 }

@@ -43,6 +43,7 @@ constexpr std::uint8_t kCtrlZ = 0x1A;
 
 std::string printout_message(const platform::PrintOutcome& outcome) {
   using Result = platform::PrintOutcome::Result;
+  using Problem = platform::PrintOutcome::Problem;
   switch (outcome.result) {
     case Result::saved:
       return "Your certificate is in " + outcome.file.string();
@@ -52,11 +53,31 @@ std::string printout_message(const platform::PrintOutcome& outcome) {
       return outcome.to_device ? "Sent to the printer at " + outcome.file.string()
                                : "Printed to the file " + outcome.file.string();
     case Result::failed: {
-      std::string text = "Your certificate could not be printed: " + outcome.error;
-      if (outcome.destination != platform::PrinterDestination::Kind::raw && !outcome.file.empty()) {
-        if (!text.ends_with('?') && !text.ends_with('.')) text += '.';
-        text += " It is kept in " + outcome.file.string();
+      // What went wrong in a family's words where they say it all; the
+      // print service's own words stay on standard error.
+      std::string text;
+      switch (outcome.problem) {
+        case Problem::printer_not_answering:
+          text = "The printer is not answering.";
+          break;
+        case Problem::no_such_printer:
+          text = "There is no printer named " + outcome.printer + ".";
+          break;
+        case Problem::no_printer_set_up:
+          text = "No printer is set up on this computer.";
+          break;
+        case Problem::printer_refused:
+          text = "The printer " + outcome.printer + " did not take the certificate.";
+          break;
+        case Problem::cannot_send:
+        case Problem::cannot_save:
+        case Problem::cannot_draw:
+        case Problem::none:
+          text = "Your certificate could not be printed: " + outcome.error;
+          if (!text.ends_with('.') && !text.ends_with('?') && !text.ends_with('!')) text += '.';
+          break;
       }
+      if (!outcome.kept.empty()) text += " Your certificate is kept in " + outcome.kept.string();
       return text;
     }
     case Result::nothing:
@@ -161,12 +182,18 @@ void Launcher::CERTIFICATE(const Results& results) {
   lib_.load_picture_file("zub_cert.cpr", p2);
   lib_.SHOW_PICTURE(p2);
   draw_certificate_text(player, true);
-  RECORD_RESULTS(player, results);
+  const std::optional<std::string> not_recorded = RECORD_RESULTS(player, results);
   draw_results(results, true);
   wait_key();
   release(shapes);
-  // The offer of a printout, in text mode.
+  // The offer of a printout, in text mode; a record that could not be added
+  // is said first, as a failed printout is, for the parent to see.
   lib_.SET_VIDEO_MODE(3);
+  if (not_recorded) {
+    print(*not_recorded);
+    wait_key();
+    lib_.SET_VIDEO_MODE(3);
+  }
   print("Would You Like A Printout of Your Certificate (Y/N)? ");
   if (read_answer() == 'Y') {
     // Only the printer bytes themselves (a printer port, or a file for
@@ -203,15 +230,17 @@ void Launcher::PRINTOUT(int activity) {
   PRINT_SCREEN(pc_.display(), 0, 79);
   // The printout is complete.  On the sheet the certificate lies sideways
   // (the screen turned a quarter turn clockwise): a quarter turn to the
-  // left makes it read upright.
-  const platform::PrintOutcome outcome =
-      pc_.printer_end_job({platform::cp437_to_utf8(first_name_ + " " + last_name_), printer::Turn::left});
+  // left makes it read upright.  On today's printers it is printed in the
+  // middle of the sheet, at its size, not where the old printer's head
+  // began.
+  const platform::PrintOutcome outcome = pc_.printer_end_job(
+      {platform::cp437_to_utf8(first_name_ + " " + last_name_), printer::Turn::left, printer::Placement::centred});
   lib_.SET_VIDEO_MODE(3);
   print(printout_message(outcome));
   wait_key();
 }
 
-void Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) {
+std::optional<std::string> Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) {
   const bool titled = player.activity >= 0 && player.activity < static_cast<int>(kActivityTitles.size());
   const report::Record record{
       report::local_date_time(std::chrono::system_clock::now()),
@@ -222,8 +251,13 @@ void Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) 
       results.right,
       results.typed,
   };
-  if (const auto error = report::append_record(pc_.data_folder() / report::kRecordsFileName, record))
-    pc_.report(*error);
+  const std::optional<std::string> error =
+      report::append_record(pc_.data_folder() / report::kRecordsFileName, record);
+  if (!error) return std::nullopt;
+  pc_.report(*error);
+  std::string line = "These results could not be added to the progress record: " + *error;
+  if (!line.ends_with('.')) line += '.';
+  return line;
 }
 
 void Launcher::PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last) {

@@ -20,6 +20,7 @@ using platform::PrinterDestination;
 using platform::PrintOutcome;
 using Kind = PrinterDestination::Kind;
 using Result = PrintOutcome::Result;
+using Problem = PrintOutcome::Problem;
 
 const std::string kUpToMenu = "Ann<Enter>Lee<Enter>x";
 // Gapzo from the menu, the certificate's key, a printout (Y, and Y to the
@@ -68,6 +69,13 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
     return o;
   };
   const std::string pdf = "certificates/2026-12-17-1530-Ann-Lee.pdf";
+  // A failed printout: the problem in plain words, and the PDF it is kept as.
+  const auto failed = [&](Kind kind, Problem problem, std::string printer, std::string error, fs::path kept) {
+    PrintOutcome o = outcome(Result::failed, kind, "", std::move(printer), false, std::move(error));
+    o.problem = problem;
+    o.kept = std::move(kept);
+    return o;
+  };
   const Case cases[] = {
       {outcome(Result::saved, Kind::pdf, pdf, "", false, ""),
        "Your certificate is in certificates/2026-12-17-1530-Ann-Lee.pdf"},
@@ -75,16 +83,26 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
       {outcome(Result::sent, Kind::raw, "/dev/usb/lp0", "", true, ""), "Sent to the printer at /dev/usb/lp0"},
       {outcome(Result::sent, Kind::raw, "/home/ann/zub-printer.prn", "", false, ""),
        "Printed to the file /home/ann/zub-printer.prn"},
-      {outcome(Result::failed, Kind::pdf, "", "", false, "cannot write " + pdf + ": No space left on device"),
-       "Your certificate could not be printed: cannot write " + pdf + ": No space left on device"},
-      {outcome(Result::failed, Kind::cups, pdf, "Office", false, "there is no printer queue named Office"),
-       "Your certificate could not be printed: there is no printer queue named Office. It is kept in " + pdf},
-      {outcome(Result::failed, Kind::cups, pdf, "", false,
-               "cannot reach the print service (CUPS) at /run/cups/cups.sock; is cupsd running?"),
-       "Your certificate could not be printed: cannot reach the print service (CUPS) at /run/cups/cups.sock; is "
-       "cupsd running? It is kept in " + pdf},
-      {outcome(Result::failed, Kind::raw, "/dev/full", "", true, "cannot write to /dev/full: No space left on device"),
-       "Your certificate could not be printed: cannot write to /dev/full: No space left on device"},
+      {failed(Kind::pdf, Problem::cannot_save, "", "cannot write " + pdf + ": No space left on device", ""),
+       "Your certificate could not be printed: cannot write " + pdf + ": No space left on device."},
+      {failed(Kind::cups, Problem::no_such_printer, "Office", "there is no printer queue named Office", pdf),
+       "There is no printer named Office. Your certificate is kept in " + pdf},
+      {failed(Kind::cups, Problem::printer_not_answering, "",
+              "cannot reach the print service (CUPS) at /run/cups/cups.sock; is cupsd running?", pdf),
+       "The printer is not answering. Your certificate is kept in " + pdf},
+      {failed(Kind::cups, Problem::no_printer_set_up, "", "no default printer is set up", pdf),
+       "No printer is set up on this computer. Your certificate is kept in " + pdf},
+      {failed(Kind::cups, Problem::printer_refused, "Office",
+              "the printer Office refused the job: The printer or class is not accepting jobs", pdf),
+       "The printer Office did not take the certificate. Your certificate is kept in " + pdf},
+      {failed(Kind::cups, Problem::printer_not_answering, "",
+              "cannot reach the print service (CUPS) at localhost:631; is cupsd running?; cannot write " + pdf +
+                  ": No space left on device",
+              ""),
+       "The printer is not answering."},
+      {failed(Kind::raw, Problem::cannot_send, "", "cannot write to /dev/full: No space left on device", pdf),
+       "Your certificate could not be printed: cannot write to /dev/full: No space left on device. Your "
+       "certificate is kept in " + pdf},
       {outcome(Result::nothing, Kind::pdf, "", "", false, ""), "Nothing was printed."},
   };
   for (const Case& c : cases) EXPECT_EQ(printout_message(c.outcome), c.text);
@@ -115,7 +133,8 @@ TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
 
   // What the PDF shows, as pdftoppm draws it: the dots of the printer bytes
   // of the same visit, on a landscape page, where turning the sheet a
-  // quarter turn to the left brings them.
+  // quarter turn to the left brings them, the certificate in the middle of
+  // the page.
   if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   LauncherRun raw(kUpToMenu + gapzo_printed(PrinterDestination::raw("zub-printer.prn")) + kQuit);
   raw.dir.add_activity("gapz");
@@ -132,7 +151,7 @@ TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   ASSERT_TRUE(page.has_value());
   EXPECT_GT(page->width, page->height) << "landscape";
   const printer::testing::PrintoutCheck check =
-      printer::testing::check_printout(*dots, *page, 300, 0.01, printer::Turn::left);
+      printer::testing::check_printout(*dots, *page, 300, 0.01, printer::Turn::left, printer::Placement::centred);
   EXPECT_TRUE(check.ok) << check.summary;
 }
 
@@ -145,12 +164,12 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
   };
   const Case cases[] = {
       {PrinterDestination::raw("/dev/full"),
-       "Your certificate could not be printed: cannot write to /dev/full: No space left on device", false},
+       "Your certificate could not be printed: cannot write to /dev/full: No space left on device. Your "
+       "certificate is kept in certificates/",
+       true},
       {PrinterDestination::pdf(),
-       "Your certificate could not be printed: cannot open the folder certificates: Not a directory", false},
-      {PrinterDestination::cups("NoSuchQueue"),
-       "Your certificate could not be printed: cannot reach the print service (CUPS) at " + no_server +
-           "; is cupsd running? It is kept in certificates/",
+       "Your certificate could not be printed: cannot open the folder certificates: Not a directory.", false},
+      {PrinterDestination::cups("NoSuchQueue"), "The printer is not answering. Your certificate is kept in certificates/",
        true},
   };
   ::setenv("CUPS_SERVER", no_server.c_str(), 1);
@@ -241,14 +260,23 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
     EXPECT_FALSE(run.dir.exists("records.csv"));
   }
-  // A record that cannot be written is said, and nothing else changes.
-  LauncherRun run(kUpToMenu + "<Down><Enter>xN" + kQuit);
+  // A record that cannot be written is said on standard error and, after
+  // the certificate, on the screen in one line until a key; the visit goes
+  // on as before (the key, then the printout's question).
+  LauncherRun run(kUpToMenu + "<Down><Enter>x" + "x" + "N" + kQuit, true);
   run.dir.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   fs::create_directory(run.dir.path() / "records.csv");
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
-  EXPECT_EQ(run.messages.str(),
-            "launcher: cannot add to " + (run.dir.path() / "records.csv").string() + ": Is a directory\n");
+  const std::string error = "cannot add to " + (run.dir.path() / "records.csv").string() + ": Is a directory";
+  EXPECT_EQ(run.messages.str(), "launcher: " + error + "\n");
+  const std::string line = "These results could not be added to the progress record: " + error + ".";
+  const Shot* shown = screen_starting_with(run, line);
+  ASSERT_NE(shown, nullptr) << run.text_seen();
+  EXPECT_EQ(screen_run(*shown), line) << "that line alone";
+  EXPECT_EQ(shown->scene, "CERTIFICATE");
+  EXPECT_NE(screen_starting_with(run, "Would You Like A Printout of Your Certificate (Y/N)?"), nullptr);
+  EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
 }
 
 // The real Blokkit: its certificate printed and its record written.

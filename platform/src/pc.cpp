@@ -56,10 +56,13 @@ std::optional<Session> inherited_session(Options& options) {
 
 // The options as the Pc keeps them.  A raw printer file named without a
 // folder is in the DOS current directory; it is made whole here, once, so
-// that a program started in another folder writes to the same file.
+// that a program started in another folder writes to the same file, and
+// named as a person would name it ("/home/ann/lpt.prn", never
+// "/home/ann/./lpt.prn").
 Options whole_printer_file(Options options) {
   PrinterDestination& d = options.printer;
-  if (d.kind == PrinterDestination::Kind::raw) d.file = std::filesystem::absolute(options.directory / d.file);
+  if (d.kind == PrinterDestination::Kind::raw)
+    d.file = std::filesystem::absolute(options.directory / d.file).lexically_normal();
   return options;
 }
 

@@ -87,18 +87,29 @@ PrintOutcome PrinterDevice::end_job(const PrintJob& job) {
   PrintOutcome outcome;
   if (too_large_) {
     outcome.result = PrintOutcome::Result::failed;
+    outcome.problem = PrintOutcome::Problem::cannot_draw;
     outcome.destination = destination_.kind;
     outcome.error = "the printout is larger than " + std::to_string(kMaxJobBytes >> 20) + " MB";
+  } else if (!job_.empty() && destination_.kind == PrinterDestination::Kind::raw) {
+    outcome = send_raw();
+    // Not printed: a PDF of it is kept, as for the print service.
+    if (outcome.result == PrintOutcome::Result::failed) {
+      const Rendered rendered = render(job);
+      if (!rendered.error.empty()) {
+        outcome.error += "; " + rendered.error;
+      } else if (!rendered.job.empty()) {
+        keep_pdf(rendered.job.pdf, job, outcome);
+      }
+    }
   } else if (!job_.empty()) {
-    outcome = destination_.kind == PrinterDestination::Kind::raw ? send_raw() : render_and_send(job);
+    outcome = render_and_send(job);
   }
   job_.clear();
   job_.shrink_to_fit();
   too_large_ = false;
   if (outcome.result == PrintOutcome::Result::failed) {
     std::string line = "printout not printed: " + outcome.error;
-    if (outcome.destination != PrinterDestination::Kind::raw && !outcome.file.empty())
-      line += "; kept as " + outcome.file.string();
+    if (!outcome.kept.empty()) line += "; kept as " + outcome.kept.string();
     say_(line);
   }
   return outcome;
@@ -130,6 +141,7 @@ PrintOutcome PrinterDevice::send_raw() {
   outcome.file = destination_.file;
   const auto fail = [&](const std::string& what, int error) {
     outcome.result = PrintOutcome::Result::failed;
+    outcome.problem = PrintOutcome::Problem::cannot_send;
     outcome.error = what + " " + destination_.file.string() + ": " + error_text(error);
     return outcome;
   };
@@ -157,29 +169,52 @@ PrintOutcome PrinterDevice::send_raw() {
   return outcome;
 }
 
-PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
-  PrintOutcome outcome;
-  outcome.destination = destination_.kind;
-  const std::string title =
-      job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
-  printer::FinishedJob rendered;
+PrinterDevice::Rendered PrinterDevice::render(const PrintJob& job) const {
+  Rendered rendered;
   try {
     printer::PrinterSettings settings;
     settings.paper = paper_;
     settings.max_pages = kMaxPages;
     settings.turn = job.view;
-    settings.title = title;
-    rendered = printer::render_job(job_, settings);
+    settings.placement = job.placement;
+    settings.title = job_title(job);
+    rendered.job = printer::render_job(job_, settings);
   } catch (const std::exception& e) {
+    rendered.error = std::string("cannot draw the printout: ") + e.what();
+    return rendered;
+  }
+  for (const std::string& warning : rendered.job.warnings()) say_("printout: " + warning);
+  return rendered;
+}
+
+std::string PrinterDevice::job_title(const PrintJob& job) {
+  return job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
+}
+
+void PrinterDevice::keep_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job, PrintOutcome& outcome) const {
+  const Saved kept = save_pdf(pdf, job);
+  if (kept.error.empty())
+    outcome.kept = kept.file;
+  else
+    outcome.error += "; " + kept.error;
+}
+
+PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
+  PrintOutcome outcome;
+  outcome.destination = destination_.kind;
+  const Rendered rendered = render(job);
+  if (!rendered.error.empty()) {
     outcome.result = PrintOutcome::Result::failed;
-    outcome.error = std::string("cannot draw the printout: ") + e.what();
+    outcome.problem = PrintOutcome::Problem::cannot_draw;
+    outcome.error = rendered.error;
     return outcome;
   }
-  for (const std::string& warning : rendered.warnings()) say_("printout: " + warning);
-  if (rendered.empty()) return outcome;  // blank paper: nothing to keep or send
+  if (rendered.job.empty()) return outcome;  // blank paper: nothing to keep or send
 
   if (destination_.kind == PrinterDestination::Kind::cups) {
-    const printer::CupsSubmission sent = printer::send_to_cups(rendered.pdf, destination_.queue, title, paper_, job.view);
+    using Failure = printer::CupsSubmission::Failure;
+    const printer::CupsSubmission sent =
+        printer::send_to_cups(rendered.job.pdf, destination_.queue, job_title(job), paper_, job.view);
     outcome.printer = sent.destination;
     if (!sent.error) {
       outcome.result = PrintOutcome::Result::sent;
@@ -188,17 +223,29 @@ PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
     // Not printed: the PDF is kept, so that nothing is lost.
     outcome.result = PrintOutcome::Result::failed;
     outcome.error = *sent.error;
-    const Saved kept = save_pdf(rendered.pdf, job);
-    if (kept.error.empty())
-      outcome.file = kept.file;
-    else
-      outcome.error += "; " + kept.error;
+    switch (sent.failure) {
+      case Failure::no_service:
+        outcome.problem = PrintOutcome::Problem::printer_not_answering;
+        break;
+      case Failure::no_such_queue:
+        outcome.problem = PrintOutcome::Problem::no_such_printer;
+        break;
+      case Failure::no_default_queue:
+        outcome.problem = PrintOutcome::Problem::no_printer_set_up;
+        break;
+      case Failure::refused:
+      case Failure::none:
+        outcome.problem = PrintOutcome::Problem::printer_refused;
+        break;
+    }
+    keep_pdf(rendered.job.pdf, job, outcome);
     return outcome;
   }
 
-  const Saved saved = save_pdf(rendered.pdf, job);
+  const Saved saved = save_pdf(rendered.job.pdf, job);
   if (!saved.error.empty()) {
     outcome.result = PrintOutcome::Result::failed;
+    outcome.problem = PrintOutcome::Problem::cannot_save;
     outcome.error = saved.error;
     return outcome;
   }

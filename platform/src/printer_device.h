@@ -7,7 +7,8 @@
 //  - cups: that PDF handed to the print service; kept in the certificates
 //    folder when the service does not take it;
 //  - raw: the bytes appended whole to a file or a printer port, or not at
-//    all: a write that fails part way leaves no part of the job in a file.
+//    all: a write that fails part way leaves no part of the job in a file,
+//    and the printout is kept as a PDF in the certificates folder.
 // The job is kept in memory until its end, since only then is it known how
 // it is to be turned and named.
 #pragma once
@@ -24,6 +25,7 @@
 
 #include "zub/platform/options.h"
 #include "zub/platform/print_job.h"
+#include "zub/printer/dot_matrix_printer.h"
 
 namespace zub::platform {
 
@@ -66,6 +68,18 @@ class PrinterDevice {
  private:
   PrintOutcome send_raw();
   PrintOutcome render_and_send(const PrintJob& job);
+  // The job drawn as the printer prints it (its warnings said); or why it
+  // could not be drawn.
+  struct Rendered {
+    printer::FinishedJob job;
+    std::string error;
+  };
+  Rendered render(const PrintJob& job) const;
+  // The PDF's title and the print queue's name of the job.
+  static std::string job_title(const PrintJob& job);
+  // A printout that was not printed, kept as a PDF file: the outcome's
+  // `kept`, or why not added to its error.
+  void keep_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job, PrintOutcome& outcome) const;
   // Writes the PDF into the certificates folder; the file's name as the data
   // folder names it, or why it could not be written.
   struct Saved {

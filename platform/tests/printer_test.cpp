@@ -160,10 +160,11 @@ TEST_F(InUtc, CupsThatDoesNotTakeTheJobKeepsThePdf) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   ::unsetenv("CUPS_SERVER");
   EXPECT_EQ(outcome.result, Result::failed);
+  EXPECT_EQ(outcome.problem, PrintOutcome::Problem::printer_not_answering);
   EXPECT_EQ(outcome.destination, PrinterDestination::Kind::cups);
   EXPECT_EQ(outcome.printer, "Office");
   EXPECT_EQ(outcome.error, "cannot reach the print service (CUPS) at " + socket + "; is cupsd running?");
-  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee.pdf");
+  EXPECT_EQ(outcome.kept, "certificates/2026-12-17-1530-Ann-Lee.pdf");
   EXPECT_EQ(dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(said, "test: printout not printed: " + outcome.error +
                       "; kept as certificates/2026-12-17-1530-Ann-Lee.pdf\n");
@@ -213,7 +214,9 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(cut.result, Result::failed);
-  EXPECT_EQ(cut.error, "cannot write to " + (dir.path() / "lpt.prn").string() + ": File too large");
+  // (The PDF it is to be kept as is too large for that file size too.)
+  EXPECT_TRUE(cut.error.starts_with("cannot write to " + (dir.path() / "lpt.prn").string() + ": File too large"))
+      << cut.error;
   EXPECT_EQ(dir.read("lpt.prn"), earlier);
 
   struct Case {
@@ -225,13 +228,21 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
       {dir.path() / "gone" / "lpt.prn",
        "cannot open " + (dir.path() / "gone" / "lpt.prn").string() + ": No such file or directory"},
   };
+  // Not printed, the printout is kept as a PDF, as for the print service.
   for (const Case& c : cases) {
-    PrinterDevice printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
+    TempDir game;
+    PrinterDevice printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, game.path());
     ::testing::internal::CaptureStderr();
     const PrintOutcome outcome = print(printer, kBand);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
+    const std::set<std::string> kept = files_in(game.path() / "certificates");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "test: printout not printed: " + c.error + "; kept as certificates/" + *kept.begin() + "\n");
     EXPECT_EQ(outcome.result, Result::failed);
+    EXPECT_EQ(outcome.problem, PrintOutcome::Problem::cannot_send);
     EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.kept, fs::path("certificates") / *kept.begin());
+    EXPECT_EQ(game.read("certificates/" + *kept.begin()).substr(0, 5), "%PDF-");
   }
 }
 
@@ -293,6 +304,22 @@ TEST(PrinterDevice, JobsOfAProgram) {
     EXPECT_NEAR(pages[0].second, turned ? 612 : 792, 0.1) << name;
   }
   EXPECT_EQ(ann, 2);
+}
+
+// A raw printer file named without a folder is in the DOS current
+// directory, named as a whole path without "/./" or "/../" in it.
+TEST(PrinterDevice, ARelativeRawFileIsMadeWholeOnce) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "game");
+  Options o = Options::headless_virtual();
+  o.directory = dir.path() / "game" / ".";
+  o.printer = PrinterDestination::raw("../game/./lpt.prn");
+  Pc pc(o, "test");
+  EXPECT_EQ(pc.options().printer.file, dir.path() / "game" / "lpt.prn");
+  pc.printer_write(kBand);
+  const PrintOutcome outcome = pc.printer_end_job({});
+  EXPECT_EQ(outcome.result, Result::sent);
+  EXPECT_EQ(outcome.file, dir.path() / "game" / "lpt.prn");
 }
 
 }  // namespace

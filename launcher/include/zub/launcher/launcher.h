@@ -142,9 +142,10 @@ class Launcher {
   void CENTER_TITLE(std::string_view title, bool exclusive_or);
   void PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last);
   // Adds the activity's results to the progress record (records.csv in the
-  // game's data folder) for parents and teachers; a record that cannot be
-  // written is said on the host's standard error, and the visit goes on.
-  void RECORD_RESULTS(const PlayerData& player, const Results& results);
+  // game's data folder) for parents and teachers.  A record that cannot be
+  // written is said on the host's standard error, and its one line for the
+  // screen returned; the visit goes on.
+  std::optional<std::string> RECORD_RESULTS(const PlayerData& player, const Results& results);
 
   // ---- Tick timer and speaker tones ----------------------------------------
   void TIMER_ON();
