@@ -152,18 +152,20 @@ PrintOutcome PrinterDevice::send_raw() {
   const bool regular = S_ISREG(st.st_mode);
   outcome.to_device = !regular;
   const off_t start = st.st_size;
+  // Should the file not be cut back either, the message says what it holds.
   const auto cut_back = [&] {
-    if (regular) (void)::truncate(destination_.file.c_str(), start);
+    if (regular && ::truncate(destination_.file.c_str(), start) != 0)
+      outcome.error += "; a part of the printout stays at its end";
   };
   if (!write_all(file.get(), job_) || (regular && ::fsync(file.get()) != 0)) {
-    const int error = errno;
+    fail("cannot write to", errno);
     cut_back();
-    return fail("cannot write to", error);
+    return outcome;
   }
   if (!file.close()) {
-    const int error = errno;
+    fail("cannot write to", errno);
     cut_back();
-    return fail("cannot write to", error);
+    return outcome;
   }
   outcome.result = PrintOutcome::Result::sent;
   return outcome;
