@@ -2,9 +2,8 @@
 # Debian package (`cpack -G DEB`).
 #
 #   bin/                       the programs a user starts (on PATH): zub, the
-#                              front end that runs the launcher, and the tools
-#   libexec/zub/               the launcher and the activity programs it
-#                              starts: found beside the launcher, not on PATH
+#                              game (the launcher and its activities), and the
+#                              tools
 #   share/zub/                 the pictures (.cpr), read only
 #   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/
 #                              the desktop entry, its metainfo, icons, manual
@@ -29,18 +28,14 @@ if(ZUB_HARDENING)
 endif()
 
 set(ZUB_APP_ID io.github.oldzuber.Zub)
-set(ZUB_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/zub)
 set(ZUB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zub)
-# The same folders as seen from an installed program, so that it finds the
-# others wherever the tree was installed or unpacked.
-file(RELATIVE_PATH ZUB_PROGRAM_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zub)
-file(RELATIVE_PATH ZUB_DATA_DIR_FROM_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zub ${CMAKE_INSTALL_FULL_DATADIR}/zub)
+# The pictures' folder as seen from an installed zub, so that it finds them
+# wherever the tree was installed or unpacked.
+file(RELATIVE_PATH ZUB_DATA_DIR_FROM_PROGRAM_DIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/zub)
 
-# Every program an install carries, by target name, in one place.
-# ZUB_USER_PROGRAMS go to bin/; ZUB_CHILD_PROGRAMS (the launcher and the
-# activities it starts) to the private program folder.
+# Every program an install carries, by target name, in one place: all go
+# to bin/.
 set(ZUB_USER_PROGRAMS zub zub-print zub-report)
-set(ZUB_CHILD_PROGRAMS launcher gapz blokkit)  # blokkit is the program add
 # Developer tools, installed only on request: cmake --install BUILD --component dev
 set(ZUB_DEV_PROGRAMS cprtool)
 
@@ -50,19 +45,15 @@ set(ZUB_DEV_PROGRAMS cprtool)
 # builds only that).
 function(zub_install_programs)
   _zub_targets(user ${ZUB_USER_PROGRAMS})
-  _zub_targets(child ${ZUB_CHILD_PROGRAMS})
   _zub_targets(dev ${ZUB_DEV_PROGRAMS})
   _zub_targets(pictures zub_pictures)
   add_custom_target(zub_game)
   add_dependencies(zub_game zub_compressed_docs)
-  if(user OR child OR pictures)
-    add_dependencies(zub_game ${user} ${child} ${pictures})
+  if(user OR pictures)
+    add_dependencies(zub_game ${user} ${pictures})
   endif()
   if(user)
     install(TARGETS ${user} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-  if(child)
-    install(TARGETS ${child} RUNTIME DESTINATION ${ZUB_INSTALL_PROGRAM_DIR})
   endif()
   if(dev)
     install(TARGETS ${dev} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev EXCLUDE_FROM_ALL)

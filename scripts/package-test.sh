@@ -33,7 +33,7 @@ left=0
 while read -r path; do
   if [ -e "$path" ] && [ ! -d "$path" ]; then echo "left behind: $path" >&2; left=1; fi
 done < "$work/files"
-for d in /usr/libexec/zub /usr/share/zub /usr/share/doc/zub; do
+for d in /usr/share/zub /usr/share/doc/zub; do
   if [ -e "$d" ]; then echo "left behind: $d" >&2; left=1; fi
 done
 [ $left = 0 ] || fail "files of the package are left after apt-get remove"

@@ -14,11 +14,33 @@ ZUB_PACKAGES=(g++ cmake ninja-build pkg-config libpng-dev zlib1g-dev libsdl2-dev
 # xwininfo and Xlib (a small client that closes a window) for the real
 # window; poppler to look at printed PDF pages; the checkers of the desktop
 # entry, the metainfo and the man page; Python for the icon check.
-ZUB_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils libx11-dev poppler-utils
+ZUB_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils libx11-dev poppler-utils strace
                    desktop-file-utils appstream man-db python3)
 # The CUPS test (scripts/cups-test.sh): a print service, a PDF printer and
 # the PDF tools that look at what it printed.
 ZUB_CUPS_TEST_PACKAGES=(cups cups-bsd printer-driver-cups-pdf poppler-utils)
+# The web build (scripts/web): Debian's Emscripten, the C++ compiler to
+# WebAssembly (it brings its clang, binaryen and Node.js); the browser tests
+# drive Debian's Chromium.  npm, for the browser tests' packages, comes with
+# Node.js from some sources and as a package of its own from Debian's
+# (zub_install_npm).
+ZUB_WEB_PACKAGES=(emscripten)
+ZUB_WEB_TEST_PACKAGES=(chromium poppler-utils)
+
+# zub_install_npm: npm, unless a Node.js that brings its own is there (such
+# a Node.js package refuses Debian's npm beside it).
+zub_install_npm() {
+  command -v npm >/dev/null || zub_install npm
+}
+
+# zub_emscripten_env: what Debian's Emscripten 3.1.6 needs from its
+# surroundings.  Its optimising link runs Debian's acorn, which a Node.js
+# from another source only finds on NODE_PATH; and the JavaScript it makes
+# takes Node 18's built-in fetch for a browser's, so node runs it without.
+zub_emscripten_env() {
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  export ZUB_NODE_FLAGS=--no-experimental-fetch
+}
 
 zub_missing_packages() {
   local missing=()

@@ -21,8 +21,8 @@ command -v clang++ >/dev/null 2>&1 || {
 }
 mkdir -p "$build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUB_FUZZ=ON -DZUB_WINDOW=OFF \
-  -DZUB_SKIP="runtime;gapz;launcher;report;assets;tools;bench;tests" >"$build/configure.log" 2>&1 || {
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUB_FUZZ=ON -DZUB_WINDOW=OFF -DBUILD_TESTING=OFF -DZUB_BENCH=OFF \
+  -DZUB_SKIP="runtime;gapz;launcher;assets;tools;bench;tests" >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
   exit 2
 }

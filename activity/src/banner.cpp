@@ -57,6 +57,9 @@ void Kit::CONTINUE_OR_QUIT() {
     rt_.put_image(0, 177, banner_image, PutAction::xor_);
   }
   rt_.play(kBannerTune);
+  // Only a key pressed once the banner stands chooses: a Space or Esc typed
+  // while the problem's last answer was still praised or explained does not.
+  rt_.clear_keys();
   for (;;) {
     const std::string pressed = rt_.inkey();
     if (pressed == " ") return;

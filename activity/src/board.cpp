@@ -112,6 +112,10 @@ void Kit::draw_left_tail() {
 }
 
 void Kit::read_answer() {
+  // The question stands: only a key pressed from now on answers it.  Keys
+  // typed during the pauses before it (a praise, an explanation, a carry)
+  // were not meant for it.
+  rt_.clear_keys();
   READ_DIGIT_KEY();
   digit_value = key_digit;
 }

@@ -6,7 +6,7 @@
 namespace zub::activity {
 
 void Kit::blank_capture(std::span<std::int16_t> image, int width, int height) {
-  std::ranges::fill(image, std::int16_t{0});
+  std::fill(image.begin(), image.end(), std::int16_t{0});
   image[0] = static_cast<std::int16_t>(2 * width);
   image[1] = static_cast<std::int16_t>(height);
 }

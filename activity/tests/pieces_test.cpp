@@ -424,7 +424,8 @@ TEST(Banner, StringsAsGivenAndLettersInTheirPlaces) {
 }
 
 TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
-  Board b(" ");
+  // The child presses Space at each of the four banners.
+  Board b("    ");
   b.a().clear_row = 6;
   b.a().CLEAR_FROM_ROW();
   b.a().CONTINUE_OR_QUIT();
@@ -437,12 +438,10 @@ TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
   b.a().CLEAR_FROM_ROW();
   b.a().score = 1;
   b.a().banner_image[2] ^= 0x40;  // mark the capture: it is what gets shown
-  b.run.pc->push_key(platform::keys::kSpace);
   b.a().CONTINUE_OR_QUIT();
   EXPECT_EQ(pixel(b.memory(), 0, 177), 1);
   b.a().banner_image[2] ^= 0x40;
   b.a().CLEAR_FROM_ROW();
-  b.run.pc->push_key(platform::keys::kSpace);
   b.a().CONTINUE_OR_QUIT();
   EXPECT_EQ(b.run.screen(), from_strings);
 
@@ -450,7 +449,6 @@ TEST(Banner, DrawnFromStringsWhileTheScoreIsZeroThenFromTheCapture) {
   b.a().score = 0;
   b.a().banner_image.fill(0);
   b.a().CLEAR_FROM_ROW();
-  b.run.pc->push_key(platform::keys::kSpace);
   b.a().CONTINUE_OR_QUIT();
   EXPECT_EQ(b.run.screen(), from_strings);
 }

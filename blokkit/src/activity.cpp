@@ -5,15 +5,7 @@
 
 namespace zub::blokkit {
 
-namespace {
-int run(platform::Pc& pc) {
-  Services services(pc);
-  Activity activity(services);
-  activity.START_ACTIVITY();
-}
-}  // namespace
-
-const platform::Program kProgram{"add.exe", "Blokkit", run};
+const platform::Program kProgram{"add.exe", "Blokkit", activity::run_activity<Activity>};
 
 std::vector<DataItem> built_in_list() {
   std::vector<DataItem> list = activity::built_in_list();

@@ -297,6 +297,21 @@ TEST(Host, StandsLowerInLessonsWithoutCarrying) {
 
 // ---- Answers ---------------------------------------------------------------------------------
 
+TEST(Answers, AKeyTypedDuringTheCarryDoesNotAnswerTheTens) {
+  // 47 + 38 = 85: a 9 typed 1.65 s after the right ones answer, while the
+  // units join into a rod, is not the tens answer; the 8 typed once the
+  // tens are asked for is.
+  LessonRun run(plan("R>>>>>9R"));
+  ASSERT_EQ(run.work(2, 47, 38, true), std::nullopt);
+  ASSERT_EQ(run.child->typed.size(), 3u);
+  ASSERT_EQ(run.child->typed[1], "9");
+  EXPECT_EQ(testing::read_bubble(run.child->key_screens[1]).text, "Carry the 1.");
+  EXPECT_EQ(testing::read_bubble(run.child->key_screens[2]).text, "Add the 10's.");
+  EXPECT_EQ(run.child->steps_left(), 0u);
+  EXPECT_EQ(run.activity->score, 2);
+  EXPECT_EQ(shown(run), (std::vector<std::string>{"Add the 1's.", "*", "Carry the 1.", "Add the 10's.", "*"}));
+}
+
 TEST(Answers, OnlyDigitsAnswerAndZeroIsADigit) {
   // 46 + 34 = 80: letters, Space, Esc and Enter are ignored.
   LessonRun run(plan("a \x1b\r0" "x8"));

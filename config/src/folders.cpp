@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "zub/printer/output_file.h"
 
 namespace zub::config {
 namespace {
@@ -27,6 +32,13 @@ fs::path home(const FolderLookup& lookup) {
 fs::path base_folder(const FolderLookup& lookup, const std::string& variable, const fs::path& fallback) {
   if (auto v = lookup.environment(variable); v && fs::path(*v).is_absolute()) return *v;
   return home(lookup) / fallback;
+}
+
+// The text as one word for the shell, in single quotes.
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 }  // namespace
@@ -62,14 +74,47 @@ fs::path game_folder(const FolderLookup& lookup) {
   return default_game_folder(lookup);
 }
 
-void prepare_game_folder(const fs::path& folder) {
+std::optional<std::string> prepare_game_folder(const fs::path& folder) {
+  // The folders above as any other, the game folder itself for the user alone.
+  const fs::path game = folder.has_filename() ? folder : folder.parent_path();
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  if (game.has_parent_path()) fs::create_directories(game.parent_path(), ec);
+  if (!ec && ::mkdir(game.c_str(), 0700) != 0 && errno != EEXIST) ec.assign(errno, std::generic_category());
   if (ec) throw SetupError("cannot make the game folder " + folder.string() + ": " + ec.message());
-  if (!fs::is_directory(folder))
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw SetupError("cannot use " + folder.string() + " as the game folder: it is not a folder");
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     throw SetupError("cannot write into the game folder " + folder.string() + ": " + std::strerror(errno));
+  if ((st.st_mode & 077) == 0) return std::nullopt;
+  return "the game folder " + folder.string() + " can be read by others; chmod 700 " + shell_quoted(folder.string()) +
+         " keeps the children's names private";
+}
+
+GameFolderLock::GameFolderLock(GameFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+GameFolderLock::~GameFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+GameFolderLock lock_game_folder(const fs::path& folder) {
+  const fs::path file = folder / kGameFolderLockFile;
+  // Not through a link, and never waiting: O_NONBLOCK for a named pipe put
+  // in its place.
+  GameFolderLock lock(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+  const auto cannot = [&](const std::string& why) {
+    return SetupError("cannot lock the game folder " + folder.string() + " (" + file.filename().string() + "): " + why);
+  };
+  if (lock.fd_ < 0) throw cannot(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(lock.fd_, &st) != 0) throw cannot(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw cannot("it is " + printer::file_kind(st.st_mode) + ", not a file");
+  while (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) throw GameFolderInUse("Zub is already open for this game folder (" + folder.string() + ")");
+    throw cannot(std::strerror(errno));
+  }
+  return lock;
 }
 
 }  // namespace zub::config

@@ -1,11 +1,9 @@
 #include "zub/config/settings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <algorithm>
 
 #include "zub/platform/options.h"
+#include "zub/platform/small_file.h"
 #include "zub/printer/paper.h"
 
 namespace zub::config {
@@ -149,19 +147,14 @@ Values parse_settings(std::string_view text, const fs::path& file) {
 }
 
 Values read_settings_file(const fs::path& file) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
-  if (!in && errno == ENOENT) return {};
-  const auto cannot_read = [&] {
-    return UsageError("cannot read the settings file " + file.string() + ": " + std::strerror(errno));
-  };
-  if (!in) throw cannot_read();
   // A settings file is a few lines; a bigger one is not one.
   constexpr std::size_t kLimit = 64 * 1024;
-  std::string text(kLimit + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), in.get()));
-  if (std::ferror(in.get())) throw cannot_read();
-  if (text.size() > kLimit) throw UsageError("the settings file " + file.string() + " is longer than 64 KB");
-  return parse_settings(text, file);
+  const platform::SmallFile settings = platform::read_small_file(file, kLimit);
+  if (settings.missing) return {};
+  if (!settings.error.empty())
+    throw UsageError("cannot read the settings file " + file.string() + ": " + settings.error);
+  if (settings.text.size() > kLimit) throw UsageError("the settings file " + file.string() + " is longer than 64 KB");
+  return parse_settings(settings.text, file);
 }
 
 Plan combine(const Values& file, const Values& command_line, const Lookup& environment, const fs::path& cwd) {
@@ -186,6 +179,18 @@ Plan combine(const Values& file, const Values& command_line, const Lookup& envir
       plan.variables[variable] = (cwd / *value).lexically_normal().string();
   }
   return plan;
+}
+
+platform::Options visit_options(const Plan& plan, const Lookup& environment, const fs::path& game_folder) {
+  platform::Options options = platform::options_from([&](const std::string& name) -> std::optional<std::string> {
+    if (const auto it = plan.variables.find(name); it != plan.variables.end()) {
+      if (it->second.empty()) return std::nullopt;
+      return it->second;
+    }
+    return environment(name);
+  });
+  options.directory = game_folder;
+  return options;
 }
 
 std::string help_text() {

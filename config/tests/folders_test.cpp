@@ -1,7 +1,11 @@
 // Where the settings file and the game folder are, and the game folder made.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "zub/config/folders.h"
 #include "zub/testing/temp_dir.h"
@@ -57,9 +61,9 @@ TEST(Folders, NoHomeAnywhereIsSaid) {
 TEST(GameFolder, MadeWithTheFoldersAboveIt) {
   zub::test_support::TempDir dir;
   const fs::path game = dir.path() / "home" / ".local" / "share" / "zub";
-  prepare_game_folder(game);
+  EXPECT_EQ(prepare_game_folder(game), std::nullopt);
   EXPECT_TRUE(fs::is_directory(game));
-  prepare_game_folder(game);  // there already: fine
+  EXPECT_EQ(prepare_game_folder(game), std::nullopt);  // there already: fine
   dir.write("file", "x");
   for (const fs::path& bad : {dir.path() / "file", dir.path() / "file" / "zub"}) {
     try {
@@ -69,6 +73,84 @@ TEST(GameFolder, MadeWithTheFoldersAboveIt) {
       EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(GameFolder, MadeForTheUserAloneAndOneOpenToOthersIsSaid) {
+  zub::test_support::TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  const fs::path game = dir.path() / "home" / ".local" / "share" / "zub";
+  EXPECT_EQ(prepare_game_folder(game), std::nullopt);
+  EXPECT_EQ(zub::test_support::mode_of(game), 0700u);
+  EXPECT_EQ(zub::test_support::mode_of(game.parent_path()), 0755u) << "the folders above as any other";
+  const fs::path named_so = dir.path() / "named" / "with a slash at the end" / "";
+  EXPECT_EQ(prepare_game_folder(named_so), std::nullopt);
+  EXPECT_EQ(zub::test_support::mode_of(named_so), 0700u);
+  ::umask(old_mask);
+
+  // One that is there keeps its rights; how to close it is said, the name
+  // quoted for the shell.
+  const fs::path shared = dir.path() / "Ann's games";
+  for (const mode_t mode : {0755, 0750, 0701}) {
+    fs::create_directory(shared);
+    fs::permissions(shared, static_cast<fs::perms>(mode));
+    EXPECT_EQ(prepare_game_folder(shared), "the game folder " + shared.string() +
+                                               " can be read by others; chmod 700 '" + dir.path().string() +
+                                               "/Ann'\\''s games' keeps the children's names private")
+        << std::oct << mode;
+    EXPECT_EQ(zub::test_support::mode_of(shared), mode);
+  }
+  fs::permissions(shared, static_cast<fs::perms>(0700));
+  EXPECT_EQ(prepare_game_folder(shared), std::nullopt);
+}
+
+TEST(GameFolderLock, OneVisitAtATimeAndNoneLeftBehind) {
+  zub::test_support::TempDir dir;
+  const fs::path game = dir.path();
+  std::optional<GameFolderLock> first(lock_game_folder(game));
+  // The lock belongs to the open file, so a second one of this process is
+  // refused as another process's would be.
+  try {
+    lock_game_folder(game);
+    ADD_FAILURE() << "a second visit was let in";
+  } catch (const GameFolderInUse& e) {
+    EXPECT_EQ(std::string(e.what()), "Zub is already open for this game folder (" + game.string() + ")");
+  }
+  EXPECT_EQ(zub::test_support::mode_of(game / kGameFolderLockFile), 0600u);
+  first.reset();
+  EXPECT_NO_THROW(lock_game_folder(game)) << "the lock went with the visit";
+  // Another folder is another visit's.
+  fs::create_directory(game / "other");
+  first.emplace(lock_game_folder(game));
+  EXPECT_NO_THROW(lock_game_folder(game / "other"));
+}
+
+TEST(GameFolderLock, ALockFileThatIsNotAFileIsSaid) {
+  zub::test_support::TempDir dir;
+  const fs::path lock = dir.path() / kGameFolderLockFile;
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a named pipe", [&] { ::mkfifo(lock.c_str(), 0600); }, "it is a named pipe, not a file"},
+      {"a link", [&] { fs::create_symlink(dir.path() / "elsewhere", lock); }, "Too many levels of symbolic links"},
+      {"a folder", [&] { fs::create_directory(lock); }, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(lock);
+    c.make();
+    try {
+      lock_game_folder(dir.path());
+      ADD_FAILURE() << c.what;
+    } catch (const GameFolderInUse& e) {
+      ADD_FAILURE() << c.what << ": " << e.what();
+    } catch (const SetupError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "cannot lock the game folder " + dir.path().string() + " (" + kGameFolderLockFile + "): " + c.why);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere")) << "nothing is made through the link";
 }
 
 }  // namespace

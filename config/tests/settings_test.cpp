@@ -1,6 +1,7 @@
 // Options, the settings file and how they combine with the environment.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace zub::config {
 namespace {
 
 namespace fs = std::filesystem;
+using zub::test_support::TempDir;
 
 CommandLine parse(const std::vector<std::string_view>& args, const fs::path& cwd = "/home/ann/work") {
   return parse_command_line(args, cwd);
@@ -237,6 +239,42 @@ TEST(Combine, TheGameFolderFromTheFileOrTheCommandLine) {
   EXPECT_EQ(combine({{"data-dir", "/f"}}, {}, none, "/w").data_dir, fs::path("/f"));
   EXPECT_EQ(combine({{"data-dir", "/f"}}, {{"data-dir", "/c"}}, none, "/w").data_dir, fs::path("/c"));
   EXPECT_FALSE(combine({}, {}, none, "/w").data_dir);
+}
+
+TEST(VisitOptions, ThePlansSettingsOverTheEnvironmentsInTheGameFolder) {
+  TempDir dir;
+  dir.write("keys.txt", "ann<Enter>");
+  Plan plan;
+  plan.variables = {{"ZUB_VIDEO", "headless"},
+                    {"ZUB_KEYS", (dir.path() / "keys.txt").string()},
+                    {"ZUB_CAPTURE", (dir.path() / "shots").string()},
+                    {"ZUB_PRINTER", "cups:Office"},
+                    {"ZUB_PAPER", "letter"},
+                    {"ZUB_FULLSCREEN", "1"},
+                    {"ZUB_WINDOW_SIZE", "1024x768"},
+                    {"ZUB_MUTE", "1"},
+                    {"ZUB_VOLUME", "30"}};
+  const std::map<std::string, std::string> environment{{"ZUB_CLOCK", "real"}, {"ZUB_VOLUME", "90"}, {"ZUB_TIME", ""}};
+  const Lookup env = [&](const std::string& name) -> std::optional<std::string> {
+    const auto it = environment.find(name);
+    if (it == environment.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+  };
+  const platform::Options o = visit_options(plan, env, dir.path() / "game");
+  EXPECT_EQ(o.video, platform::VideoBackEnd::headless);
+  EXPECT_EQ(o.clock, platform::ClockKind::real_clock) << "the environment's own stays";
+  EXPECT_EQ(o.key_script, "ann<Enter>");
+  EXPECT_EQ(o.capture_dir, dir.path() / "shots");
+  EXPECT_EQ(o.printer, platform::PrinterDestination::cups("Office"));
+  EXPECT_EQ(o.paper, printer::Paper::letter);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.window_size, (platform::WindowSize{1024, 768}));
+  EXPECT_TRUE(o.mute);
+  EXPECT_EQ(o.volume, 30) << "the plan's over the environment's";
+  EXPECT_EQ(o.directory, dir.path() / "game");
+
+  plan.variables["ZUB_KEYS"] = (dir.path() / "missing.txt").string();
+  EXPECT_THROW(visit_options(plan, env, dir.path()), std::runtime_error);
 }
 
 TEST(Help, NamesEveryOptionOnOneScreen) {

@@ -56,7 +56,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
       << "ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y x x <Up><Enter>";
   zub::test_support::Environment env{{"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
                                      {"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""}};
-  for (const char* name : {"ZUB_SESSION", "ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
+  for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
                            "ZUB_AUDIO_OUT", "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SHARE_DIR", "ZUB_FULLSCREEN",
                            "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME"})
     env[name] = "";
@@ -67,7 +67,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
   const fs::path game = home / ".local" / "share" / "zub";
   EXPECT_TRUE(read_text(game / "out.dat").ends_with("\r\n4\r\n")) << "Quit was chosen last";
   const std::string records = read_text(game / "records.csv");
-  EXPECT_TRUE(records.starts_with("date_time,first_name,last_name,activity,digits_right,digits_typed\n")) << records;
+  EXPECT_TRUE(records.starts_with("date_time,first_name,last_name,activity,digits_right,digits_typed,lesson,seconds,finished\n")) << records;
   EXPECT_NE(records.find(",Ann,Lee,Gapzo,"), std::string::npos) << records;
   std::vector<fs::path> certificates;
   for (const auto& entry : fs::directory_iterator(game / "certificates")) certificates.push_back(entry.path());

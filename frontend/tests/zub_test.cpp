@@ -1,7 +1,6 @@
-// The zub program as a person runs it: zub copied into a folder of its own
-// beside a stand-in launcher (a shell script that writes down the folder it
-// runs in and the settings it got, then ends as the test asks), in the
-// build's layout or the installed one.
+// The zub program as a person runs it: zub and the pictures copied into a
+// folder of their own, laid out as the build or an install lays them out,
+// and visits played headless with key scripts.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -23,32 +22,10 @@ using namespace std::chrono_literals;
 using zub::test_support::Environment;
 using zub::test_support::Process;
 
-// Writes down its folder, how it was started and its ZUB_* variables, then
-// ends as FAKE_END says: an exit status, killed by a signal, or waiting to
-// be ended by SIGINT, SIGTERM or SIGHUP (with statuses 71, 72, 73).
-constexpr const char* kFakeLauncher = R"(#!/bin/sh
-{ pwd; echo "$0"; env | grep '^ZUB_' | sort; } > launcher-saw.txt
-case "$FAKE_END" in
-  signal:*) kill -s "${FAKE_END#signal:}" $$ ;;
-  wait)
-    trap 'kill $!; exit 71' INT
-    trap 'kill $!; exit 72' TERM
-    trap 'kill $!; exit 73' HUP
-    : > waiting
-    sleep 60 &
-    wait $! ;;
-  *) exit "${FAKE_END:-8}" ;;
-esac
-)";
+// Names, the house, the menu: Quit.
+constexpr const char* kQuitVisit = "Ann<Enter>Lee<Enter>x<Up><Enter>";
 
 using zub::test_support::read_text;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct Outcome {
   std::optional<int> status;
@@ -61,21 +38,18 @@ class Zub : public ::testing::Test {
 
   void SetUp() override { install(Layout::build); }
 
-  // zub and the stand-in launcher, laid out as the build or an install
-  // lays them out.  Everything readable by other users, for the tests that
-  // run zub as one.
+  // zub and the pictures, laid out as the build (side by side) or an install
+  // (bin/zub, share/zub) lays them out.  Everything readable by other
+  // users, for the tests that run zub as one.
   void install(Layout layout) {
     fs::remove_all(root_ / "prefix");
     bin_ = root_ / "prefix" / "bin";
-    const fs::path programs = layout == Layout::build ? bin_ : root_ / "prefix" / "libexec" / "zub";
+    pictures_ = layout == Layout::build ? bin_ : root_ / "prefix" / "share" / "zub";
     fs::create_directories(bin_);
-    fs::create_directories(programs);
-    if (layout == Layout::installed) fs::create_directories(root_ / "prefix" / "share" / "zub");
+    fs::create_directories(pictures_);
     fs::copy_file(ZUB_PROGRAM, bin_ / "zub");
-    std::ofstream(programs / "launcher") << kFakeLauncher;
-    fs::permissions(programs / "launcher", fs::perms::owner_all | fs::perms::group_exec | fs::perms::group_read |
-                                               fs::perms::others_exec | fs::perms::others_read);
-    launcher_ = programs / "launcher";
+    for (const auto& entry : fs::directory_iterator(fs::path(ZUB_PROGRAM).parent_path()))
+      if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), pictures_ / entry.path().filename());
     fs::create_directories(home());
     fs::create_directories(work());
     fs::permissions(root_, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
@@ -90,13 +64,16 @@ class Zub : public ::testing::Test {
     fs::create_directories(config().parent_path());
     std::ofstream(config()) << text;
   }
+  void write_keys(const std::string& keys) const { std::ofstream(work() / "keys.txt") << keys; }
 
-  // zub run from the folder `work` with HOME the test's home and no XDG
-  // folders or ZUB_* settings but those of `changes`.
+  // zub run from the folder `work` with HOME the test's home, no display,
+  // and no XDG folders or ZUB_* settings but those of `changes`.
   Process start(std::vector<std::string> args, Environment changes = {}, std::vector<std::string> as = {}) {
-    Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"ZUB_SESSION", ""}};
+    Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
+                    {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""}};
     for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT", "ZUB_PRINTER",
-                             "ZUB_PAPER", "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "ZUB_SHARE_DIR"})
+                             "ZUB_PAPER", "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "ZUB_SHARE_DIR",
+                             "ZUB_TIME"})
       env[name] = "";
     for (const auto& [k, v] : changes) env[k] = v;
     std::vector<std::string> argv = std::move(as);
@@ -108,32 +85,34 @@ class Zub : public ::testing::Test {
 
   Outcome run(std::vector<std::string> args, Environment changes = {}, std::vector<std::string> as = {}) {
     Process zub = start(std::move(args), std::move(changes), std::move(as));
-    Outcome r{zub.wait(30s), ""};
+    Outcome r{zub.wait(60s), ""};
     r.output = read_text(root_ / "output.txt");
     return r;
   }
 
-  // What the stand-in launcher saw: its folder, its path, then ZUB_* lines.
-  std::vector<std::string> launcher_saw(const fs::path& folder) const {
-    return lines_of(read_text(folder / "launcher-saw.txt"));
-  }
-  std::vector<std::string> settings_seen(const fs::path& folder) const {
-    auto lines = launcher_saw(folder);
-    lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
-    return lines;
+  // Waits (at most 10 s) until the visit started last is up: it said
+  // "Loading...".
+  void wait_until_playing() const {
+    for (int i = 0; i < 500 && read_text(root_ / "output.txt").find("Loading...") == std::string::npos; ++i)
+      std::this_thread::sleep_for(20ms);
   }
 
-  // One line "zub: <message>", status 2, and the launcher not started.
+  // A visit that says goodbye played in `folder`.
+  static bool said_goodbye_in(const fs::path& folder) {
+    return read_text(folder / "out.dat").ends_with("\r\n4\r\n");
+  }
+
+  // One line "zub: <message>", status 2, and no visit played.
   void expect_refused(const Outcome& r, const std::string& message) const {
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_EQ(r.output, "zub: " + message + "\n");
-    EXPECT_FALSE(fs::exists(game() / "launcher-saw.txt"));
+    EXPECT_FALSE(fs::exists(game() / "out.dat"));
   }
 
   zub::test_support::TempDir dir_;
   fs::path root_ = dir_.path();
   fs::path bin_;
-  fs::path launcher_;
+  fs::path pictures_;
 };
 
 TEST_F(Zub, HelpAndVersionStartNothing) {
@@ -147,42 +126,37 @@ TEST_F(Zub, HelpAndVersionStartNothing) {
   EXPECT_FALSE(fs::exists(game()));
 }
 
-TEST_F(Zub, OptionsBecomeTheLaunchersSettingsInTheGameFolder) {
-  fs::create_directories(work() / "shots");
-  const Outcome r = run({"--fullscreen", "--window", "1024x768", "--mute", "--volume=30", "--printer", "cups:Office",
-                     "--paper", "letter", "--keys", "keys.txt", "--capture", "shots"},
-                    {{"ZUB_SESSION", "5"}, {"ZUB_CLOCK", "real"}});
+TEST_F(Zub, OptionsAreTheVisitsSettingsWithPathsFromTheFolderZubWasStartedIn) {
+  // Gapzo with one column answered, the certificate printed, and Quit.
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
+  const Outcome r = run({"--headless", "--keys", "keys.txt", "--capture", "shots", "--printer", "raw:lpt.prn",
+                         "--paper=letter", "--mute"});
   EXPECT_EQ(r.status, 0) << r.output;
-  const std::vector<std::string> expected{"ZUB_CAPTURE=" + (work() / "shots").string(),
-                                          "ZUB_CLOCK=real",
-                                          "ZUB_FULLSCREEN=1",
-                                          "ZUB_KEYS=" + (work() / "keys.txt").string(),
-                                          "ZUB_MUTE=1",
-                                          "ZUB_PAPER=letter",
-                                          "ZUB_PRINTER=cups:Office",
-                                          "ZUB_VIDEO=window",
-                                          "ZUB_VOLUME=30",
-                                          "ZUB_WINDOW_SIZE=1024x768"};
-  EXPECT_EQ(settings_seen(game()), expected);
-  EXPECT_EQ(launcher_saw(game()).at(0), game().string());
+  EXPECT_TRUE(said_goodbye_in(game()));
+  EXPECT_TRUE(fs::exists(work() / "shots" / "0001-launcher.png")) << "the captures where zub was started";
+  bool gapzo_captured = false;
+  for (const auto& entry : fs::directory_iterator(work() / "shots"))
+    gapzo_captured = gapzo_captured || entry.path().filename().string().ends_with("-gapz.png");
+  EXPECT_TRUE(gapzo_captured) << "the activity's screens are captured under its name";
+  EXPECT_TRUE(read_text(game() / "lpt.prn").starts_with("\x1b" "3\x18")) << "the printout in the game folder";
+  EXPECT_FALSE(fs::exists(work() / "lpt.prn"));
 }
 
 TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
+  // The file's key script (from its own folder) and headless play; the
+  // environment's printer wins over the file's, the option's over both.
+  fs::create_directories(config().parent_path());
+  std::ofstream(config().parent_path() / "visit.txt") << kQuitVisit;
   write_settings(
       "# the family's settings\n"
-      "volume = 40\n"
-      "mute = yes\n"
-      "printer = cups:Kitchen\n"
+      "printer = raw:from-file.prn\n"
       "headless = yes\n"
       "keys = visit.txt\n");
-  const Outcome r = run({"--volume", "50"}, {{"ZUB_MUTE", "0"}, {"ZUB_VOLUME", "20"}, {"ZUB_PRINTER", "pdf"}});
-  EXPECT_EQ(r.status, 0) << r.output;
-  const std::vector<std::string> expected{"ZUB_KEYS=" + (config().parent_path() / "visit.txt").string(),
-                                          "ZUB_MUTE=0",
-                                          "ZUB_PRINTER=pdf",
-                                          "ZUB_VIDEO=headless",
-                                          "ZUB_VOLUME=50"};
-  EXPECT_EQ(settings_seen(game()), expected);
+  EXPECT_EQ(run({}, {{"ZUB_PRINTER", "raw:from-environment.prn"}}).status, 0);
+  EXPECT_TRUE(said_goodbye_in(game()));
+  const Outcome wrong = run({"--keys", "missing.txt"});
+  EXPECT_EQ(wrong.status, 2) << "the option's key script, which is not there";
+  EXPECT_NE(wrong.output.find("missing.txt"), std::string::npos) << wrong.output;
 }
 
 TEST_F(Zub, TheGameFolderChosen) {
@@ -206,30 +180,32 @@ TEST_F(Zub, TheGameFolderChosen) {
   };
   fs::create_directories(root_ / "cfg" / "zub");
   std::ofstream(root_ / "cfg" / "zub" / "zub.conf") << "volume = 9\n";
+  write_keys(kQuitVisit);
   for (const Case& c : cases) {
     if (!c.settings.empty()) write_settings(c.settings);
-    const Outcome r = run(c.args, c.env);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--headless", "--keys", "keys.txt"});
+    const Outcome r = run(args, c.env);
     EXPECT_EQ(r.status, 0) << r.output;
-    ASSERT_FALSE(launcher_saw(c.folder).empty()) << c.folder;
-    EXPECT_EQ(launcher_saw(c.folder).at(0), c.folder.string());
+    EXPECT_TRUE(said_goodbye_in(c.folder)) << c.folder;
     fs::remove_all(c.folder);
     fs::remove(config());
   }
   EXPECT_EQ(read_text(root_ / "cfg" / "zub" / "zub.conf"), "volume = 9\n");
 }
 
-TEST_F(Zub, TheLauncherOfTheInstalledTreeAndItsPictures) {
+TEST_F(Zub, TheInstalledTreeFindsItsPictures) {
   install(Layout::installed);
-  ASSERT_EQ(run({}).status, 0);
-  const auto saw = launcher_saw(game());
-  ASSERT_GE(saw.size(), 2u);
-  EXPECT_EQ(saw[1], launcher_.string());
-  // The programs find the installed pictures themselves; a share folder the
-  // person names reaches them.
-  for (const std::string& line : settings_seen(game())) EXPECT_FALSE(line.starts_with("ZUB_SHARE_DIR=")) << line;
-  ASSERT_EQ(run({}, {{"ZUB_SHARE_DIR", "/mine"}}).status, 0);
-  const auto own = settings_seen(game());
-  EXPECT_NE(std::find(own.begin(), own.end(), "ZUB_SHARE_DIR=/mine"), own.end());
+  write_keys(kQuitVisit);
+  const Outcome r = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(said_goodbye_in(game()));
+  for (const auto& entry : fs::directory_iterator(game())) EXPECT_NE(entry.path().extension(), ".cpr");
+  // A share folder the person names is the one read: one without the
+  // pictures ends the visit with the picture error.
+  fs::create_directories(root_ / "empty");
+  const Outcome named = run({"--headless", "--keys", "keys.txt"}, {{"ZUB_SHARE_DIR", (root_ / "empty").string()}});
+  EXPECT_EQ(named.status, 4) << named.output;
 }
 
 TEST_F(Zub, BadOptionsAndSettingsAreOneLineAndStatus2) {
@@ -243,37 +219,110 @@ TEST_F(Zub, BadOptionsAndSettingsAreOneLineAndStatus2) {
   fs::remove(config());
   fs::create_directory(config());
   expect_refused(run({}), "cannot read the settings file " + config().string() + ": Is a directory");
+  fs::remove(config());
+  expect_refused(run({}, {{"ZUB_CLOCK", "fast"}}), "ZUB_CLOCK must be \"real\" or \"virtual\", not \"fast\"");
 }
 
-TEST_F(Zub, ExitStatusOfTheLauncher) {
+TEST_F(Zub, ExitStatusOfTheVisit) {
   struct Case {
-    std::string end;
+    std::string keys;
     int status;
   };
-  // 8 ends a visit; 128 + N for signal N.
-  const Case cases[] = {{"8", 0}, {"0", 0}, {"1", 1}, {"2", 2},       {"3", 3},
-                        {"4", 4}, {"9", 9}, {"signal:TERM", 143}, {"signal:KILL", 137}};
-  for (const Case& c : cases) EXPECT_EQ(run({}, {{"FAKE_END", c.end}}).status, c.status) << c.end;
-}
-
-TEST_F(Zub, SignalsArePassedToTheLauncher) {
-  // The launcher ends with 71, 72 or 73 for SIGINT, SIGTERM and SIGHUP.
-  for (const auto& [sig, status] : {std::pair{SIGINT, 71}, {SIGTERM, 72}, {SIGHUP, 73}}) {
-    fs::remove(game() / "waiting");
-    Process zub = start({}, {{"FAKE_END", "wait"}});
-    for (int i = 0; i < 500 && !fs::exists(game() / "waiting"); ++i) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(fs::exists(game() / "waiting")) << read_text(root_ / "output.txt");
-    zub.signal(sig);
-    EXPECT_EQ(zub.wait(30s), status) << strsignal(sig);
+  // The goodbye is 0; a key script used up while the visit waits, 3.
+  const Case cases[] = {{kQuitVisit, 0}, {"Ann<Enter>Lee<Enter>x", 3}};
+  for (const Case& c : cases) {
+    write_keys(c.keys);
+    EXPECT_EQ(run({"--headless", "--keys", "keys.txt"}).status, c.status) << c.keys;
   }
 }
 
-TEST_F(Zub, NoLauncherIsSaid) {
-  fs::remove(launcher_);
-  const Outcome r = run({});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.output.starts_with("zub: cannot find the launcher: neither ")) << r.output;
-  EXPECT_EQ(lines_of(r.output).size(), 1u) << r.output;
+TEST_F(Zub, AWholeVisitIsOneProcess) {
+  const auto strace = zub::test_support::find_in_path("strace");
+  if (!strace) GTEST_SKIP() << "strace is not installed";
+  // Blokkit, then Gapzo with its certificate printed, then Quit: no process
+  // is started from the start to the goodbye (threads would be clones with
+  // CLONE_THREAD; a headless visit has none).
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2n11<Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
+  const Outcome r = run({"--headless", "--keys", "keys.txt"}, {},
+                        {*strace, "-f", "-qq", "-e", "trace=process", "-o", (root_ / "trace.txt").string()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(said_goodbye_in(game()));
+  EXPECT_NE(read_text(game() / "records.csv").find(",Ann,Lee,Blokkit,"), std::string::npos);
+  EXPECT_NE(read_text(game() / "records.csv").find(",Ann,Lee,Gapzo,"), std::string::npos);
+  const std::string trace = read_text(root_ / "trace.txt");
+  std::istringstream lines(trace);
+  int execs = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("execve(") != std::string::npos) ++execs;
+    for (const char* call : {"fork(", "vfork(", "clone(", "clone3("}) {
+      if (line.find(call) != std::string::npos) {
+        EXPECT_NE(line.find("CLONE_THREAD"), std::string::npos) << "a process was started: " << line;
+      }
+    }
+  }
+  EXPECT_EQ(execs, 1) << trace;
+}
+
+TEST_F(Zub, TheGameFolderIsTheUsersAlone) {
+  write_keys(kQuitVisit);
+  const Outcome made = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(made.status, 0) << made.output;
+  EXPECT_EQ(made.output.find("zub:"), std::string::npos) << made.output;
+  EXPECT_EQ(zub::test_support::mode_of(game()), 0700u);
+  // One open to others keeps its rights, and zub says how to close it.
+  fs::permissions(game(), static_cast<fs::perms>(0755));
+  const Outcome open = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(open.status, 0) << open.output;
+  EXPECT_TRUE(open.output.starts_with("zub: the game folder " + game().string() + " can be read by others; chmod 700 '" +
+                                      game().string() + "' keeps the children's names private\n"))
+      << open.output;
+  EXPECT_EQ(zub::test_support::mode_of(game()), 0755u);
+}
+
+TEST_F(Zub, OneVisitAtATimeInAGameFolder) {
+  std::ofstream(work() / "wait.txt") << "<wait 2000>";
+  write_keys(kQuitVisit);
+  Process first = start({"--headless", "--keys", "wait.txt"}, {{"ZUB_CLOCK", "real"}});
+  wait_until_playing();
+  ASSERT_NE(read_text(root_ / "output.txt").find("Loading..."), std::string::npos);
+  Process second_process = start({"--headless", "--keys", "keys.txt"});
+  const auto second_status = second_process.wait(30s);
+  EXPECT_EQ(second_status, 2);
+  EXPECT_EQ(read_text(root_ / "output.txt"),
+            "zub: Zub is already open for this game folder (" + game().string() + ")\n");
+  EXPECT_FALSE(said_goodbye_in(game())) << "no second visit in the folder";
+  // Another game folder is another visit.
+  EXPECT_EQ(run({"--headless", "--keys", "keys.txt", "--data-dir", (root_ / "other").string()}).status, 0);
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(30s), -SIGTERM);
+  EXPECT_EQ(run({"--headless", "--keys", "keys.txt"}).status, 0);
+  EXPECT_TRUE(said_goodbye_in(game()));
+}
+
+TEST_F(Zub, AVisitKilledOutrightLeavesNoLockBehind) {
+  std::ofstream(work() / "wait.txt") << "<wait 2000>";
+  write_keys(kQuitVisit);
+  Process killed = start({"--headless", "--keys", "wait.txt"}, {{"ZUB_CLOCK", "real"}});
+  wait_until_playing();
+  killed.signal(SIGKILL);
+  EXPECT_EQ(killed.wait(30s), -SIGKILL);
+  const Outcome next = run({"--headless", "--keys", "keys.txt"});
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_TRUE(said_goodbye_in(game()));
+}
+
+TEST_F(Zub, SignalsEndTheVisit) {
+  // Ctrl-C in the terminal ends it as Ctrl-Break does (0); SIGTERM and
+  // SIGHUP end it by the signal once all is restored.
+  write_keys("<wait 2000>");
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    Process zub = start({"--headless", "--keys", "keys.txt"}, {{"ZUB_CLOCK", "real"}});
+    wait_until_playing();
+    std::this_thread::sleep_for(200ms);
+    zub.signal(sig);
+    const auto ended = zub.wait(30s);
+    EXPECT_EQ(ended, sig == SIGINT ? std::optional<int>(0) : std::optional<int>(-sig)) << strsignal(sig);
+  }
 }
 
 // A test that needs another user than root: zub is run as one with setpriv.

@@ -3,15 +3,7 @@
 
 namespace zub::gapz {
 
-namespace {
-int run(platform::Pc& pc) {
-  Services services(pc);
-  Activity activity(services);
-  activity.START_ACTIVITY();
-}
-}  // namespace
-
-const platform::Program kProgram{"gapz.exe", "Gapzo", run};
+const platform::Program kProgram{"gapz.exe", "Gapzo", activity::run_activity<Activity>};
 
 Activity::Activity(Services& services) : Activity(services, built_in_list()) {}
 

@@ -1,9 +1,39 @@
 // Guided column subtraction with borrowing: the borrow is announced, the
 // lending digit crossed out and the changed values written small above the
 // minuend before the column is asked for.
+#include "answer_place.h"
 #include "zub/gapz/activity.h"
 
 namespace zub::gapz {
+
+namespace {
+
+// The host's place in the lessons with borrowing (top left y).
+constexpr int kHostY = 80;
+
+// The answers, entry c for column c counted from the left (entry 0 is not
+// used); only the last column's answer is counted.  The tens answer clears
+// its own place and cursor bar and stops short of the ones answer, whose
+// typed digit stands at x 165 with its first strokes at x 169.
+constexpr AnswerPlace kTwoDigitAnswers[] = {
+    {},
+    {.counted = true, .typed_clear = {130, 135, 164, 163}, .typed_x = 140, .erase_again = true,
+     .explain_seconds = 2, .wrong_clear = {120, 135, 164, 165}, .blank_seconds = 0.5, .right_x = 140},
+    {.typed_clear = {165, 138, 190, 165}, .typed_x = 165, .explain_seconds = 0.5,
+     .wrong_clear = {165, 135, 205, 165}, .blank_seconds = 0.5, .right_x = 167},
+};
+
+constexpr AnswerPlace kThreeDigitAnswers[] = {
+    {},
+    {.counted = true, .typed_clear = {120, 152, 145, 155}, .typed_x = 120, .explain_seconds = 0.5,
+     .wrong_clear = {120, 135, 145, 165}, .blank_seconds = 2, .right_x = 120, .after_correction = 0.5},
+    {.typed_clear = {145, 138, 167, 165}, .typed_x = 146, .explain_seconds = 2,
+     .wrong_clear = {145, 135, 167, 165}, .blank_seconds = 0.5, .right_x = 146},
+    {.typed_clear = {165, 138, 198, 165}, .typed_x = 171, .explain_seconds = 0.5,
+     .wrong_clear = {165, 135, 205, 165}, .blank_seconds = 0.5, .right_x = 171, .stand_again = true},
+};
+
+}  // namespace
 
 void Activity::WORK_BORROWING_PROBLEM() {
   if (digit_count == 2) {
@@ -23,7 +53,7 @@ void Activity::borrowing_two_digits() {
   for (int c = 1; c <= 2; ++c) minuend[c] = digit_of(m, c);
   draw_board(minuend, 120, Sign::minus);
   mark(digit_of(s, 2), 165, 102);
-  host_enters(true, 80);
+  host_enters(true, kHostY);
   right_digit = digit_of(r, 2);
   reduced_tens = digit_of(m, 1) - 1;
   show("Borrow 10.");
@@ -36,59 +66,26 @@ void Activity::borrowing_two_digits() {
   ERASE_MESSAGE();
   show("Now subtract!");
 
-  // Ones column.
-  read_answer();
-  fill_black(165, 138, 190, 165);
-  put_big_digit(digit_value, 165, 135);
-  right_digit = digit_of(r, 2);
-  ERASE_MESSAGE();
-  if (!check()) {
-    switch_pose();
-    show(std::string{"1"} + m[1] + " - " + s[1] + " = " + r[1]);
-    SHORT_PAUSE();
-    fill_black(165, 135, 205, 165);
-    SHORT_PAUSE();
-    put_big_digit(right_digit, 167, 135);
-  }
+  // Ones column: ten and the ones digit, less the subtrahend's.
+  answer_column(2, kTwoDigitAnswers[2], column_sum_text(2, "1", digit_of(m, 2)));
   fill_black(140, 138, 165, 165);
   unmark(digit_of(s, 2), 165, 102);
 
-  // Tens column.
-  erase_right_host(80);
-  erase_right_tail();
-  host_enters(false, 80);
-  ERASE_MESSAGE();
-  show("Subtract the 10's.");
-  draw_left_tail();
-  cursor_bar(138, 160);
+  // Tens column: the lowered tens (the text starts with a blank).
+  host_moves_left(kHostY, "Subtract the 10's.", 138, 160);
   mark(digit_of(s, 1), 140, 102);
-  read_answer();
-  answer_count += 1;
-  fill_black(130, 135, 170, 163);
-  put_big_digit(digit_value, 140, 135);
-  right_digit = digit_of(r, 1);
-  ERASE_MESSAGE();
-  if (!check()) {
-    switch_pose();
-    ERASE_MESSAGE();
-    show(" " + std::to_string(reduced_tens) + "0 - " + s[0] + "0 = " + r[0] + "0");
-    pause_for(2);
-    fill_black(120, 135, 164, 165);
-    SHORT_PAUSE();
-    put_big_digit(right_digit, 140, 135);
-  }
+  answer_column(1, kTwoDigitAnswers[1], column_sum_text(1, " ", reduced_tens));
   // The subtrahend's tens digit stays marked.
 }
 
 void Activity::borrowing_three_digits() {
   const std::string& s = number_texts[2];
-  const std::string& r = number_texts[1];
 
   // Board.
   borrow_prefix.clear();
   draw_board(minuend_digits, 100, Sign::minus);
   mark(digit_of(s, 3), 170, 107);
-  host_enters(true, 80);
+  host_enters(true, kHostY);
 
   // Borrow into the ones column.
   if (borrow_marks[3] == "1") {
@@ -108,20 +105,7 @@ void Activity::borrowing_three_digits() {
   show("Subtract the 1's.");
   draw_right_tail();
   cursor_bar(170, 192);
-  read_answer();
-  fill_black(165, 138, 198, 165);
-  put_big_digit(digit_value, 171, 135);
-  right_digit = digit_of(r, 3);
-  ERASE_MESSAGE();
-  if (!check()) {
-    switch_pose();
-    show(borrow_prefix + std::to_string(minuend_digits[3]) + " - " + s[2] + " = " + r[2]);
-    SHORT_PAUSE();
-    fill_black(165, 135, 205, 165);
-    SHORT_PAUSE();
-    put_big_digit(right_digit, 171, 135);
-    switch_pose();
-  }
+  answer_column(3, kThreeDigitAnswers[3], column_sum_text(3, borrow_prefix, minuend_digits[3]));
   borrow_prefix.clear();
 
   // Borrow into the tens column.
@@ -147,48 +131,16 @@ void Activity::borrowing_three_digits() {
   SHORT_PAUSE();
   ERASE_MESSAGE();
   show("Now the 10's!");
-  read_answer();
-  fill_black(145, 138, 167, 165);
-  put_big_digit(digit_value, 146, 135);
-  right_digit = digit_of(r, 2);
-  ERASE_MESSAGE();
-  if (!check()) {
-    switch_pose();
-    show(borrow_prefix + std::to_string(minuend_digits[2]) + "0 - " + s[1] + "0 = " + r[1] + "0");
-    pause_for(2);
-    fill_black(145, 135, 167, 165);
-    SHORT_PAUSE();
-    put_big_digit(right_digit, 146, 135);
-  }
+  answer_column(2, kThreeDigitAnswers[2], column_sum_text(2, borrow_prefix, minuend_digits[2]));
   borrow_prefix.clear();
   SHORT_PAUSE();
   unmark(digit_of(s, 2), 145, 102);
   SHORT_PAUSE();
-  erase_right_host(80);
-  erase_right_tail();
 
   // Hundreds column.
-  host_enters(false, 80);
-  ERASE_MESSAGE();
-  show("How many 100's?");
-  draw_left_tail();
-  cursor_bar(120, 145);
+  host_moves_left(kHostY, "How many 100's?", 120, 145);
   mark(digit_of(s, 1), 120, 102);
-  read_answer();
-  answer_count += 1;
-  fill_black(120, 152, 145, 155);
-  put_big_digit(digit_value, 120, 135);
-  ERASE_MESSAGE();
-  right_digit = digit_of(r, 1);
-  if (!check()) {
-    switch_pose();
-    show(std::to_string(minuend_digits[1]) + "00 - " + s[0] + "00 = " + r[0] + "00");
-    SHORT_PAUSE();
-    fill_black(120, 135, 145, 165);
-    pause_for(2);
-    put_big_digit(right_digit, 120, 135);
-    SHORT_PAUSE();
-  }
+  answer_column(1, kThreeDigitAnswers[1], column_sum_text(1, "", minuend_digits[1]));
   unmark(digit_of(s, 1), 120, 102);
   SHORT_PAUSE();
 }

@@ -1,7 +1,61 @@
-// Guided column subtraction without borrowing.
+// Guided column subtraction without borrowing, and the pieces that every
+// column step uses, with borrowing or without: the host's move to the left
+// for the last column, the answer with its correction, and the sum that
+// explains a wrong answer.
+#include <span>
+#include <string_view>
+
+#include "answer_place.h"
 #include "zub/gapz/activity.h"
 
 namespace zub::gapz {
+
+namespace {
+
+// The host's place in the lessons without borrowing (top left y).
+constexpr int kHostY = 90;
+
+// A column of a problem without borrowing: what the host asks, where the
+// column's digits stand, the y given to the marks of its top digit (the
+// bottom digit's is 22 below), its cursor bar, and its answer.
+struct PlainColumn {
+  std::string_view request;
+  int x = 0;
+  int mark_y = 0;
+  int bar_x1 = 0, bar_x2 = 0;
+  AnswerPlace answer;
+};
+
+// Entry c is column c, counted from the left; entry 0 is not used.
+constexpr PlainColumn kTwoDigits[] = {
+    {},
+    {.request = "Subtract the 10's.", .x = 140, .mark_y = 80, .bar_x1 = 138, .bar_x2 = 160,
+     .answer = {.counted = true, .typed_clear = {130, 135, 170, 163}, .typed_x = 140,
+                .erase_again = true, .explain_seconds = 4, .wrong_clear = {120, 135, 164, 165},
+                .blank_seconds = 2, .right_x = 140}},
+    {.request = "Subtract the 1's.", .x = 165, .mark_y = 80, .bar_x1 = 165, .bar_x2 = 190,
+     .answer = {.counted = true, .typed_clear = {165, 135, 190, 165}, .typed_x = 167,
+                .explain_column = 15, .explain_seconds = 4, .wrong_clear = {165, 135, 205, 165},
+                .blank_seconds = 2, .right_x = 167}},
+};
+
+constexpr PlainColumn kThreeDigits[] = {
+    {},
+    {.request = "How many 100's?", .x = 120, .mark_y = 85, .bar_x1 = 120, .bar_x2 = 145,
+     .answer = {.counted = true, .typed_clear = {120, 152, 145, 155}, .typed_x = 120,
+                .explain_seconds = 0.5, .wrong_clear = {120, 135, 145, 165}, .blank_seconds = 2,
+                .right_x = 120, .after_correction = 0.5}},
+    {.request = "Now the 10's!", .x = 145, .mark_y = 80, .bar_x1 = 145, .bar_x2 = 167,
+     .answer = {.counted = true, .typed_clear = {145, 152, 167, 155}, .typed_x = 145,
+                .explain_seconds = 2, .wrong_clear = {120, 135, 164, 165}, .blank_seconds = 2,
+                .right_x = 145, .after_correction = 0.5}},
+    {.request = "Subtract the 1's.", .x = 170, .mark_y = 80, .bar_x1 = 170, .bar_x2 = 192,
+     .answer = {.counted = true, .typed_clear = {170, 152, 192, 155}, .typed_x = 170,
+                .after_praise = 0.5, .explain_seconds = 4, .wrong_clear = {165, 135, 205, 165},
+                .blank_seconds = 2, .right_x = 170, .stand_again = true}},
+};
+
+}  // namespace
 
 // ---- WORK_PLAIN_PROBLEM ---------------------------------------------------
 
@@ -9,157 +63,99 @@ void Activity::WORK_PLAIN_PROBLEM() {
   std::array<int, 4> minuend{};
   for (int c = 1; c <= digit_count; ++c) minuend[c] = digit_of(number_texts[3], c);
   draw_board(minuend, digit_count == 2 ? 120 : 100, Sign::minus);
-  if (digit_count == 2) {
-    plain_two_digits();
+  for (int column = digit_count; column >= 1; --column) work_plain_column(column);
+}
+
+void Activity::work_plain_column(int column) {
+  const std::span<const PlainColumn> table = digit_count == 2 ? std::span<const PlainColumn>(kTwoDigits)
+                                                              : std::span<const PlainColumn>(kThreeDigits);
+  const PlainColumn& c = table[static_cast<std::size_t>(column)];
+  const int top = digit_of(number_texts[3], column);
+  const int bottom = digit_of(number_texts[2], column);
+
+  if (column == digit_count) {
+    // The ones: the host comes in at the right of the board.
+    mark(top, c.x, c.mark_y);
+    mark(bottom, c.x, c.mark_y + 22);
+    host_enters(true, kHostY);
+    show(std::string(c.request));
+    draw_right_tail();
+    cursor_bar(c.bar_x1, c.bar_x2);
+  } else if (column == 1) {
+    // The last column: the host asks from the left of the board.
+    host_moves_left(kHostY, c.request, c.bar_x1, c.bar_x2);
+    mark(top, c.x, c.mark_y);
+    mark(bottom, c.x, c.mark_y + 22);
   } else {
-    plain_three_digits();
-  }
-}
-
-void Activity::plain_two_digits() {
-  const std::string& m = number_texts[3];
-  const std::string& s = number_texts[2];
-  const std::string& r = number_texts[1];
-
-  // Ones column.
-  mark(digit_of(m, 2), 165, 80);
-  mark(digit_of(s, 2), 165, 102);
-  host_enters(true, 90);
-  show("Subtract the 1's.");
-  draw_right_tail();
-  cursor_bar(165, 190);
-  read_answer();
-  answer_count += 1;
-  fill_black(165, 135, 190, 165);
-  put_big_digit(digit_value, 167, 135);
-  right_digit = digit_of(r, 2);
-  ERASE_MESSAGE();
-  if (!check()) {
-    switch_pose();
-    show_at_column(15, std::string{m[1]} + " - " + s[1] + " = " + r[1]);
-    pause_for(4);
-    fill_black(165, 135, 205, 165);
-    pause_for(2);
-    put_big_digit(right_digit, 167, 135);
-  }
-  SHORT_PAUSE();
-  unmark(digit_of(m, 2), 165, 85);
-  unmark(digit_of(s, 2), 165, 107);
-
-  // Tens column.
-  erase_right_host(90);
-  erase_right_tail();
-  host_enters(false, 90);
-  ERASE_MESSAGE();
-  show("Subtract the 10's.");
-  draw_left_tail();
-  cursor_bar(138, 160);
-  mark(digit_of(m, 1), 140, 80);
-  mark(digit_of(s, 1), 140, 102);
-  read_answer();
-  answer_count += 1;
-  fill_black(130, 135, 170, 163);
-  put_big_digit(digit_value, 140, 135);
-  right_digit = digit_of(r, 1);
-  ERASE_MESSAGE();
-  if (!check()) {
-    switch_pose();
+    // The tens of three digits: the host stays at the right.
     ERASE_MESSAGE();
-    show(std::string{m[0]} + "0 - " + s[0] + "0 = " + r[0] + "0");
-    pause_for(4);
-    fill_black(120, 135, 164, 165);
-    pause_for(2);
-    put_big_digit(right_digit, 140, 135);
+    show(std::string(c.request));
+    mark(top, c.x, c.mark_y);
+    mark(bottom, c.x, c.mark_y + 22);
+    cursor_bar(c.bar_x1, c.bar_x2);
   }
-  // The tens digits stay marked and the host keeps its pose.
+
+  answer_column(column, c.answer, column_sum_text(column, "", top));
+
+  // The column's digits get their own colour back; the tens of two digits
+  // stay marked, and the host keeps its pose.
+  if (digit_count == 3) {
+    put_big_digit(top, c.x, 85);
+    put_big_digit(bottom, c.x, 107);
+    SHORT_PAUSE();
+  } else if (column == 2) {
+    SHORT_PAUSE();
+    unmark(top, c.x, 85);
+    unmark(bottom, c.x, 107);
+  }
 }
 
-void Activity::plain_three_digits() {
-  const std::string& m = number_texts[3];
-  const std::string& s = number_texts[2];
-  const std::string& r = number_texts[1];
+// ---- Pieces of every column step ------------------------------------------
 
-  // Ones column.
-  mark(digit_of(m, 3), 170, 80);
-  mark(digit_of(s, 3), 170, 102);
-  host_enters(true, 90);
-  show("Subtract the 1's.");
-  draw_right_tail();
-  cursor_bar(170, 192);
+void Activity::host_moves_left(int y, std::string_view request, int bar_x1, int bar_x2) {
+  erase_right_host(y);
+  erase_right_tail();
+  host_enters(false, y);
+  ERASE_MESSAGE();
+  show(std::string(request));
+  draw_left_tail();
+  cursor_bar(bar_x1, bar_x2);
+}
+
+void Activity::answer_column(int column, const AnswerPlace& place, const std::string& explanation) {
+  const auto fill = [this](const Box& box) { fill_black(box.x1, box.y1, box.x2, box.y2); };
+
   read_answer();
-  answer_count += 1;
-  fill_black(170, 152, 192, 155);
-  put_big_digit(digit_value, 170, 135);
-  right_digit = digit_of(r, 3);
+  if (place.counted) answer_count += 1;
+  fill(place.typed_clear);
+  put_big_digit(digit_value, place.typed_x, 135);
+  right_digit = digit_of(number_texts[1], column);
   ERASE_MESSAGE();
   if (check()) {
-    SHORT_PAUSE();
+    if (place.after_praise > 0) pause_for(place.after_praise);
+    return;
+  }
+
+  switch_pose();
+  if (place.erase_again) ERASE_MESSAGE();
+  if (place.explain_column == 0) {
+    show(explanation);
   } else {
-    switch_pose();
-    show(std::string{m[2]} + " - " + s[2] + " = " + r[2]);
-    pause_for(4);
-    fill_black(165, 135, 205, 165);
-    pause_for(2);
-    put_big_digit(right_digit, 170, 135);
-    switch_pose();
+    show_at_column(place.explain_column, explanation);
   }
+  pause_for(place.explain_seconds);
+  fill(place.wrong_clear);
+  pause_for(place.blank_seconds);
+  put_big_digit(right_digit, place.right_x, 135);
+  if (place.after_correction > 0) pause_for(place.after_correction);
+  if (place.stand_again) switch_pose();
+}
 
-  // Tens column.
-  put_big_digit(digit_of(m, 3), 170, 85);
-  put_big_digit(digit_of(s, 3), 170, 107);
-  SHORT_PAUSE();
-  ERASE_MESSAGE();
-  show("Now the 10's!");
-  mark(digit_of(m, 2), 145, 80);
-  mark(digit_of(s, 2), 145, 102);
-  cursor_bar(145, 167);
-  read_answer();
-  answer_count += 1;
-  fill_black(145, 152, 167, 155);
-  put_big_digit(digit_value, 145, 135);
-  ERASE_MESSAGE();
-  right_digit = digit_of(r, 2);
-  if (!check()) {
-    switch_pose();
-    show(std::string{m[1]} + "0 - " + s[1] + "0 = " + r[1] + "0");
-    pause_for(2);
-    fill_black(120, 135, 164, 165);
-    pause_for(2);
-    put_big_digit(right_digit, 145, 135);
-    SHORT_PAUSE();
-  }
-  put_big_digit(digit_of(m, 2), 145, 85);
-  put_big_digit(digit_of(s, 2), 145, 107);
-  SHORT_PAUSE();
-  erase_right_host(90);
-  erase_right_tail();
-
-  // Hundreds column.
-  host_enters(false, 90);
-  ERASE_MESSAGE();
-  show("How many 100's?");
-  draw_left_tail();
-  cursor_bar(120, 145);
-  mark(digit_of(m, 1), 120, 85);
-  mark(digit_of(s, 1), 120, 107);
-  read_answer();
-  answer_count += 1;
-  fill_black(120, 152, 145, 155);
-  put_big_digit(digit_value, 120, 135);
-  ERASE_MESSAGE();
-  right_digit = digit_of(r, 1);
-  if (!check()) {
-    switch_pose();
-    show(std::string{m[0]} + "00 - " + s[0] + "00 = " + r[0] + "00");
-    SHORT_PAUSE();
-    fill_black(120, 135, 145, 165);
-    pause_for(2);
-    put_big_digit(right_digit, 120, 135);
-    SHORT_PAUSE();
-  }
-  put_big_digit(digit_of(m, 1), 120, 85);
-  put_big_digit(digit_of(s, 1), 120, 107);
-  SHORT_PAUSE();
+std::string Activity::column_sum_text(int column, std::string_view prefix, int minuend_digit) const {
+  const std::string zeros(static_cast<std::size_t>(digit_count - column), '0');
+  const auto i = static_cast<std::size_t>(column - 1);
+  return std::string(prefix) + std::to_string(minuend_digit) + zeros + " - " + number_texts[2][i] + zeros +
+         " = " + number_texts[1][i] + zeros;
 }
 
 }  // namespace zub::gapz

@@ -54,6 +54,22 @@ bool small_digit_at(const LessonRun& run, int d, int x, int width = 14) {
   return true;
 }
 
+// Does the big digit d stand whole at (x, 135) on `screen`: every pixel of
+// its image, strokes and background?
+bool big_digit_at(const LessonRun& run, const testing::Screen& screen, int d, int x) {
+  const auto& image = run.activity->big_digit[static_cast<std::size_t>(d)];
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.data());
+  for (int y = 0; y < 19; ++y) {
+    for (int dx = 0; dx < 21; ++dx) {
+      // Rows of 21 pixels take 6 bytes.
+      const std::uint8_t byte = bytes[4 + y * 6 + dx / 4];
+      const int expected = (byte >> (6 - 2 * (dx % 4))) & 3;
+      if (pixel(screen, x + dx, 135 + y) != expected) return false;
+    }
+  }
+  return true;
+}
+
 bool crossed_out(const LessonRun& run, int x) {
   for (int i = 1; i <= 3; ++i) {
     if (pixel(run.pc->display(), x + i, 102) != 2) return false;
@@ -154,6 +170,25 @@ TEST(Board, TwoDigitBorrowCrossesOutTheTensAndWritesTenPlusTheOnes) {
   EXPECT_TRUE(small_digit_at(run, 1, 163, 10));
   EXPECT_TRUE(small_digit_at(run, 2, 173));
   EXPECT_TRUE(testing::matches_golden(asked, "borrow_52_17_ones"));
+}
+
+TEST(Board, TwoDigitBorrowKeepsTheOnesAnswerWholeThroughTheTens) {
+  // The typed ones digit stands at x 165, a corrected one at x 167; the
+  // tens answer must not clear any of it.  60 - (20 - d) has the ones digit
+  // d, 1 to 9 (a ones digit that borrows is never 0).
+  for (const char* ones : {"R", "W"}) {
+    for (int d = 1; d <= 9; ++d) {
+      SCOPED_TRACE(std::string(ones) + " ones answer, ones digit " + std::to_string(d));
+      LessonRun run(plan(std::string(ones) + "R"));
+      ASSERT_EQ(run.work(2, {60, 20 - d}, true), std::nullopt);
+      const testing::Screen end = run.screen();
+      EXPECT_TRUE(big_digit_at(run, end, d, ones[0] == 'R' ? 165 : 167));
+      EXPECT_TRUE(big_digit_at(run, end, 4, 140));
+    }
+  }
+  LessonRun run(plan("RR"));
+  ASSERT_EQ(run.work(2, {52, 17}, true), std::nullopt);
+  EXPECT_TRUE(testing::matches_golden(run.screen(), "borrow_52_17_end"));
 }
 
 TEST(Board, ThreeDigitBorrowsWriteTheLoweredDigits) {
@@ -319,6 +354,44 @@ TEST(Answers, WrongDigitGivesWayToTheRightOne) {
   EXPECT_EQ(digit_area(run.screen(), 140), digit_area(reference.screen(), 140));
   EXPECT_EQ(run.activity->score, 0);
   EXPECT_EQ(reference.activity->score, 2);
+}
+
+TEST(Answers, AKeyTypedBeforeTheTensAreAskedForDoesNotAnswerThem) {
+  // A 9 (never the tens digit here) typed a third of a second after the
+  // ones answer, while the praise or the explanation still stands: the tens
+  // question takes only the key pressed once it is asked.
+  struct Case {
+    const char* name;
+    int digit_count;
+    Problem problem;
+    bool borrowing;
+    const char* keys;
+    const char* bubble_at_the_9;  // "*": a praise
+    int score;
+  };
+  const Case cases[] = {
+      {"57 - 23", 2, {57, 23}, false, "R>9R", "*", 2},
+      {"57 - 23, ones wrong", 2, {57, 23}, false, "W>9R", "7 - 3 = 4", 1},
+      {"345 - 123", 3, {345, 123}, false, "R>9RR", "*", 3},
+      {"52 - 17, borrowing", 2, {52, 17}, true, "R>9R", "*", 2},
+      {"532 - 178, borrowing", 3, {532, 178}, true, "W>9RR", "12 - 8 = 4", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonRun run(plan(c.keys));
+    ASSERT_EQ(run.work(c.digit_count, c.problem, c.borrowing), std::nullopt);
+    ASSERT_EQ(run.child->typed.size(), static_cast<std::size_t>(c.digit_count) + 1);
+    ASSERT_EQ(run.child->typed[1], "9");
+    const std::string bubble = testing::read_bubble(run.child->key_screens[1]).text;
+    EXPECT_EQ(kPraise.count(bubble) != 0 ? "*" : bubble, c.bubble_at_the_9);
+    EXPECT_EQ(run.child->steps_left(), 0u);
+    EXPECT_EQ(run.activity->score, c.score);
+    // No explanation but that of a wrong ones answer: the tens were right.
+    const auto shown_now = shown(run);
+    const auto explained = std::count_if(shown_now.begin(), shown_now.end(),
+                                         [](const Shown& m) { return m.text.find(" = ") != std::string::npos; });
+    EXPECT_EQ(explained, std::string_view(c.bubble_at_the_9) == "*" ? 0 : 1);
+  }
 }
 
 TEST(Answers, OnlyDigitsAnswerAndZeroIsADigit) {

@@ -98,6 +98,24 @@ TEST(Lesson, KeysThatAQuestionDoesNotTakeAreIgnored) {
   EXPECT_EQ(run.dir.read("in.dat"), " 4 \r\n 4 \r\n");
 }
 
+TEST(Lesson, KeysTypedBeforeTheBannerDoNotChoose) {
+  // An Esc typed a third of a second after the last answer, while its
+  // praise stands, does not end the lesson, and a Space does not go on:
+  // only the key pressed at the banner chooses.
+  LessonRun quit(plan("2n" "RR" ">\x1b" " " "RR" "> " "\x1b"));
+  EXPECT_EQ(quit.run_program(), 0) << quit.errors.str();
+  EXPECT_EQ(quit.child->steps_left(), 0u);
+  EXPECT_EQ(quit.dir.read("in.dat"), " 4 \r\n 4 \r\n");
+  const auto& typed = quit.child->typed;
+  ASSERT_EQ(typed.size(), 10u);
+  for (std::size_t i : {4u, 8u}) {
+    EXPECT_FALSE(testing::banner_shown(quit.child->key_screens[i])) << "typed ahead: " << i;
+  }
+  for (std::size_t i : {5u, 9u}) {
+    EXPECT_TRUE(testing::banner_shown(quit.child->key_screens[i])) << "typed at the banner: " << i;
+  }
+}
+
 TEST(Lesson, NextProblemIsDrawnBeforeThePrompt) {
   LessonRun run(plan("2n" "RR " "RR " "RR\x1b"));
   ASSERT_EQ(run.run_program(), 0);

@@ -1,11 +1,9 @@
 // The activity menu: a blinking highlight over the four activities and Quit.
-// An activity is started as a child program; when it ends, the certificate
-// shows the results it left and the menu comes back.  An activity that is
-// not there, cannot start or leaves no results gets a line on the text
+// An activity is started as a program of its own; when it ends, the
+// certificate shows the results it left and the menu comes back.  An
+// activity that is not there or leaves no results gets a line on the text
 // screen instead, and the menu comes back all the same.  Quit leads to the
 // goodbye.
-#include <cctype>
-
 #include "zub/launcher/launcher.h"
 
 namespace zub::launcher {
@@ -111,12 +109,9 @@ void Launcher::MENU() {
     const platform::ProgramResult run = pc_.run_program(program);
     TIMER_ON();
     if (!run) {
-      // No activity ran: say so, and the menu comes back.
-      const bool missing = run.failure() == platform::ProgramResult::Failure::not_found;
-      std::string why = missing ? std::string(title) + " is not here." : run.message() + ".";
-      why.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
-      note_scene((missing ? "NOT HERE " : "NOT STARTED ") + std::string(program));
-      tell_and_wait((prompted ? "\n\n" : "") + why);
+      // The build carries no such program: say so, and the menu comes back.
+      note_scene("NOT HERE " + std::string(program));
+      tell_and_wait((prompted ? "\n\n" : "") + std::string(title) + " is not here.");
       continue;
     }
     const std::optional<Results> results = READ_IN_DAT();

@@ -8,7 +8,7 @@ namespace {
 
 TEST(Golden, KeyScreensOfAVisit) {
   LauncherRun run("Ann<Enter>Lee<Enter>x<Down><Enter>xN<Up><Enter>", true);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
 
@@ -47,7 +47,7 @@ TEST(Golden, KeyScreensOfAVisit) {
 // certificate draw it with the picture font's accented letters.
 TEST(Golden, ANameWithAccentedLetters) {
   LauncherRun run("\u00C9lo\u00EFse<Enter>\u00C5BERG-M\u00DCLLER<Enter>x<Down><Enter>xN<Up><Enter>", true);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
   EXPECT_EQ(run.launcher->first_name(), "\x90lo\x8Bse");

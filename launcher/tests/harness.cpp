@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,18 +21,28 @@ GameDir::GameDir() {
   for (const char* name : kPictureFiles) fs::copy_file(fs::path(ZUB_GAME_DIR) / name, path() / name);
 }
 
-void GameDir::add_activity(const std::string& name) const {
-  fs::copy_file(ZUB_TEST_ACTIVITY, path() / name, fs::copy_options::overwrite_existing);
+int stand_in_activity(platform::Pc& pc) {
+  const fs::path dir = pc.options().directory;
+  std::ifstream out_dat(dir / "out.dat", std::ios::binary);
+  std::ostringstream handed;
+  handed << out_dat.rdbuf();
+  std::ofstream(dir / "activity.log", std::ios::binary | std::ios::app) << handed.str() << "--\n";
+  std::error_code ec;
+  if (fs::exists(dir / "activity_crash", ec)) throw std::runtime_error("the stand-in activity failed");
+  if (fs::exists(dir / "activity_in.dat", ec))
+    fs::copy_file(dir / "activity_in.dat", dir / "IN.DAT", fs::copy_options::overwrite_existing, ec);
+  return ec ? 1 : 0;
 }
 
-void RecordingHost::poll_input(platform::Pc& pc) {
-  if (!record_screens) return;
-  const platform::ScreenView view = pc.screen();
+platform::HostInput RecordingHost::poll_input() {
+  if (!record_screens || pc == nullptr) return {};
+  const platform::ScreenView view = pc->screen();
   if (!shots.empty() && shots.back().mode == view.mode &&
       std::equal(view.memory.begin(), view.memory.end(), shots.back().memory.begin()))
-    return;
+    return {};
   shots.push_back(Shot{view.mode, std::vector<std::uint8_t>(view.memory.begin(), view.memory.end()),
                        scene ? scene() : std::string()});
+  return {};
 }
 
 LauncherRun::LauncherRun(const std::string& keys, bool record_screens, bool echo_console,
@@ -45,13 +56,32 @@ LauncherRun::LauncherRun(const std::string& keys, bool record_screens, bool echo
   auto recording = std::make_unique<RecordingHost>();
   recording->record_screens = record_screens;
   host = recording.get();
-  pc = std::make_unique<platform::Pc>(options, "launcher", std::move(recording));
+  pc = std::make_unique<platform::Pc>(options, "launcher", std::move(recording), programs);
+  host->pc = pc.get();
   pc->set_message_stream(messages);
   launcher = std::make_unique<Launcher>(*pc);
   host->scene = [this] {
     const auto& log = launcher->scene_log();
     return log.empty() ? std::string() : log.back();
   };
+}
+
+void LauncherRun::add_activity(const std::string& name) {
+  static const std::map<std::string, std::pair<std::string_view, std::string_view>> kNames{
+      {"add", {"add.exe", "Blokkit"}}, {"gapz", {"gapz.exe", "Gapzo"}},
+      {"bonus", {"bonus.exe", "Tottle"}}, {"mini", {"mini.exe", "Pairvo"}}};
+  const auto& [dos_name, title] = kNames.at(name);
+  add_program(platform::Program{dos_name, title, stand_in_activity});
+}
+
+void LauncherRun::add_program(const platform::Program& program) {
+  for (platform::Program& place : programs) {
+    if (place.dos_name.empty() || place.dos_name == program.dos_name) {
+      place = program;
+      return;
+    }
+  }
+  throw std::logic_error("no room for another program");
 }
 
 int LauncherRun::visit() {

@@ -3,6 +3,7 @@
 // what the speaker played and the screens the program waited on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zub/blokkit/activity.h"
+#include "zub/gapz/activity.h"
 #include "zub/launcher/launcher.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
@@ -26,9 +29,17 @@ namespace zub::launcher::testing {
 class GameDir : public test_support::TempDir {
  public:
   GameDir();
-  // Puts the test activity program here under the given file name.
-  void add_activity(const std::string& name) const;
 };
+
+// The stand-in activity program of the tests.  It keeps a record of the
+// out.dat it was handed (appended to activity.log in the game folder);
+// then, as the test arranged it with files there:
+// - activity_crash: it fails with an error of its own, without writing in.dat;
+// - activity_in.dat: it writes that as "IN.DAT" before it ends, as an
+//   activity does when the child quits it (the test's bytes may be results,
+//   garbage or numbers too large);
+// - neither: it ends without writing in.dat, as after Ctrl-Break.
+int stand_in_activity(platform::Pc& pc);
 
 // One screen as the program left it when it polled for input.
 struct Shot {
@@ -40,11 +51,12 @@ struct Shot {
 class RecordingHost : public platform::Host {
  public:
   void present(const platform::ScreenView&) override {}
-  void poll_input(platform::Pc& pc) override;
+  platform::HostInput poll_input() override;
   void sleep_until(std::chrono::steady_clock::time_point) override {}
   void speaker(const platform::SpeakerEvent& event) override { speaker_events.push_back(event); }
 
   bool record_screens = false;
+  const platform::Pc* pc = nullptr;    // whose screens are recorded
   std::function<std::string()> scene;  // names the running scene
   std::vector<Shot> shots;  // each new screen seen at a poll
   std::vector<platform::SpeakerEvent> speaker_events;
@@ -58,6 +70,11 @@ class LauncherRun {
   explicit LauncherRun(const std::string& keys = "", bool record_screens = false, bool echo_console = false,
                        std::optional<platform::PrinterDestination> printer = std::nullopt);
 
+  // The programs the launcher can start: the stand-in activity under a
+  // program name ("gapz" for "gapz.exe"), or a real activity.
+  void add_activity(const std::string& name);
+  void add_program(const platform::Program& program);
+
   // The whole program from START_UP; the exit status.
   int visit();
   // Start-up up to the scenes, then the intro, then the font as the
@@ -65,6 +82,8 @@ class LauncherRun {
   void prepare_scenes();
 
   GameDir dir;
+  // The table of programs the Pc carries: empty places match no name.
+  std::array<platform::Program, 4> programs{};
   // What the machine reported (Pc::report, Pc::fatal, a program that could
   // not start), one line each after "launcher: ".
   std::ostringstream messages;

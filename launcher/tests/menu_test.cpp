@@ -80,7 +80,7 @@ TEST(Menu, MissingProgramPromptsThenStartsItUnderTheSameName) {
   run.pc->set_tick_vector([&] {
     if (!inserted && run.pc->video_mode() == 3 &&
         text_lines(run.pc->display())[0] == "Insert Diskette B: <type a key when ready>") {
-      run.dir.add_activity("gapz");
+      run.add_activity("gapz");
       std::filesystem::remove(run.dir.path() / "out.dat");
       inserted = true;
     }

@@ -113,7 +113,7 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
 TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   LauncherRun run(kUpToMenu + gapzo_printed(PrinterDestination::pdf()) + gapzo_printed(PrinterDestination::pdf()) + kQuit,
                   true, false, PrinterDestination::pdf());
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::vector<std::string> expected{"START_UP",    "INTRO",    "NAME_ENTRY",   "GREETING",    "MENU",
@@ -137,7 +137,7 @@ TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   // the page.
   if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   LauncherRun raw(kUpToMenu + gapzo_printed(PrinterDestination::raw("zub-printer.prn")) + kQuit);
-  raw.dir.add_activity("gapz");
+  raw.add_activity("gapz");
   raw.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(raw.visit(), kGoodbyeExitStatus);
   const std::string bytes = raw.printer_bytes();
@@ -175,7 +175,7 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
   ::setenv("CUPS_SERVER", no_server.c_str(), 1);
   for (const Case& c : cases) {
     LauncherRun run(kUpToMenu + gapzo_printed(c.printer) + kQuit, true, false, c.printer);
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
     if (c.printer.kind == Kind::pdf) run.dir.write("certificates", "a file in the way");
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << c.message;
@@ -201,7 +201,7 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
 TEST(Names, AsTheChildTypedThem) {
   const PrinterDestination pdf = PrinterDestination::pdf();
   LauncherRun run("zo\u00EB<Enter>M\u00DCLLER<Enter>x" + gapzo_printed(pdf) + kQuit, true, false, pdf);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
   EXPECT_EQ(run.launcher->first_name(), "Zo\x89");
@@ -220,8 +220,8 @@ TEST(Names, AsTheChildTypedThem) {
 
 TEST(Records, ALineForEachActivityThatReturnedResults) {
   LauncherRun run("Ann,marie<Enter>Lee<Enter>x" "<Enter>xN" "<Down><Enter>xN" + kQuit);
-  run.dir.add_activity("add");
-  run.dir.add_activity("gapz");
+  run.add_activity("add");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   const std::string earlier = std::string(report::kRecordsHeader) + "\n2026-12-01T10:00:00,Bo,Li,Gapzo,1,2\n";
   run.dir.write("records.csv", earlier);
@@ -248,14 +248,14 @@ TEST(Records, ALineForEachActivityThatReturnedResults) {
     EXPECT_EQ(r.digits_right, 7);
     EXPECT_EQ(r.digits_typed, 12);
   }
-  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"Ann,marie\",Lee,Blokkit,7,12,,,yes\n"), std::string::npos) << text;
 }
 
 TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
   // Numbers that are no results of an activity.
   {
     LauncherRun run(kUpToMenu + "<Down><Enter>xN" + kQuit);
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     run.dir.write("activity_in.dat", " 9 \r\n 4 \r\n");
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
     EXPECT_FALSE(run.dir.exists("records.csv"));
@@ -264,7 +264,7 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
   // the certificate, on the screen in one line until a key; the visit goes
   // on as before (the key, then the printout's question).
   LauncherRun run(kUpToMenu + "<Down><Enter>x" + "x" + "N" + kQuit, true);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   fs::create_directory(run.dir.path() / "records.csv");
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
@@ -283,7 +283,7 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
 TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyxx" + kQuit, true, false,
                   PrinterDestination::pdf());
-  fs::copy_file(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "add", run.dir.path() / "add");
+  run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
   ASSERT_EQ(pdfs.size(), 1u);

@@ -53,7 +53,7 @@ TEST(Readme, TheExampleVisitReachesTheGoodbye) {
   ASSERT_NE(commands.find("zub "), std::string::npos) << "no example visit found in " << ZUB_README;
 
   // The README's /tmp a folder of this test's own, zub the one of the build
-  // (beside the launcher), and a fresh home for the game folder.
+  // and a fresh home for the game folder.
   zub::test_support::TempDir dir;
   const fs::path home = dir.path() / "home";
   fs::create_directory(home);
@@ -63,7 +63,7 @@ TEST(Readme, TheExampleVisitReachesTheGoodbye) {
   zub::test_support::Process shell(
       {"sh", "-e", "-c", commands},
       {{"PATH", std::string(ZUB_GAME_DIR_FOR_TESTS) + ":" + (path ? path : "/usr/bin:/bin")},
-       {"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"ZUB_SESSION", ""},
+       {"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
        {"ZUB_CLOCK", ""}, {"ZUB_TIME", ""}, {"ZUB_PRINTER", ""}, {"ZUB_AUDIO_OUT", ""}, {"ZUB_VIDEO", ""},
        {"ZUB_SHARE_DIR", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
       dir.path(), dir.path() / "output.txt");

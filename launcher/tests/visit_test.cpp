@@ -22,7 +22,7 @@ const std::string kQuit = "<Up><Enter>";
 
 TEST(Visit, OneActivityThenQuit) {
   LauncherRun run(kUpToMenu + kGapzoRound + kQuit);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
   int ticks_before = 0;
   run.pc->set_tick_vector([&] { ++ticks_before; });
@@ -45,7 +45,7 @@ TEST(Visit, TenActivitiesInARowUseNoMoreShapes) {
   std::string keys = kUpToMenu;
   for (int i = 0; i < 10; ++i) keys += kGapzoRound;
   LauncherRun run(keys + kQuit);
-  run.dir.add_activity("gapz");
+  run.add_activity("gapz");
   run.dir.write("activity_in.dat", " 3 \r\n 4 \r\n");
   // The most shapes in use during each scene, sampled every tick.
   std::map<std::size_t, int> most;
@@ -104,7 +104,7 @@ TEST(Visit, ACertificateOnlyForResultsTheActivityLeftThisTime) {
   };
   const Case cases[] = {
       {"ends without writing", std::nullopt, false, false, "No results this time. <type a key>"},
-      {"crashes", std::nullopt, true, false, "No results this time. <type a key>"},
+      {"fails with an error", std::nullopt, true, false, "No results this time. <type a key>"},
       {"writes garbage", "lost\r\n", false, false,
        "No results this time.\nin.dat does not hold two results. <type a key>"},
       {"writes more right than typed", " 9 \r\n 5 \r\n", false, false,
@@ -115,7 +115,7 @@ TEST(Visit, ACertificateOnlyForResultsTheActivityLeftThisTime) {
   };
   for (const Case& c : cases) {
     LauncherRun run(kUpToMenu + "<Down><Enter>" + (c.certificate ? "xN" : "x") + kQuit, true);
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     run.dir.write("in.dat", " 99 \r\n 99 \r\n");
     run.dir.write("In.Dat", " 98 \r\n 99 \r\n");
     if (c.writes) run.dir.write("activity_in.dat", *c.writes);
@@ -160,22 +160,6 @@ TEST(Visit, AMissingActivityIsSaidAfterTheDisketteAndTheMenuComesBack) {
   EXPECT_TRUE(shots_of(run, "CERTIFICATE").empty());
 }
 
-TEST(Visit, AProgramThatCannotBeStartedIsSaidAndTheMenuComesBack) {
-  // gapz is there but is no program this machine can run.
-  LauncherRun run(kUpToMenu + "<Down><Enter>" + "x" + kQuit, true);
-  run.dir.write("gapz", "not a program\n");
-  std::filesystem::permissions(run.dir.path() / "gapz", std::filesystem::perms::owner_all);
-  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
-  const std::string said = run.messages.str();
-  EXPECT_NE(said.find("launcher: cannot start gapz.exe: Exec format error"), std::string::npos) << said;
-  const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN gapz.exe",
-                                          "NOT STARTED gapz.exe", "MENU", "GOODBYE"};
-  EXPECT_EQ(run.launcher->scene_log(), expected);
-  const auto screens = shots_of(run, "NOT STARTED gapz.exe");
-  ASSERT_FALSE(screens.empty());
-  EXPECT_EQ(text_screen(screens.back()->memory), "Cannot start gapz.exe: Exec format error. <type a key>");
-}
-
 // Marks a file immutable, so that nobody, root included, can remove it;
 // the mark comes off again at the end of the scope.
 class Immutable {
@@ -209,7 +193,7 @@ TEST(Visit, OldResultsThatCannotBeRemovedKeepTheActivityFromStarting) {
   // old ones): a line says why, a key, the menu again; Quit.
   for (const std::string stuck : {"in.dat", "IN.DAT"}) {
     LauncherRun run(kUpToMenu + "<Down><Enter>" + "x" + kQuit, true);
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     run.dir.write("activity_in.dat", " 1 \r\n 2 \r\n");
     run.dir.write("in.dat", " 99 \r\n 99 \r\n");
     run.dir.write("IN.DAT", " 98 \r\n 99 \r\n");
@@ -242,7 +226,7 @@ TEST(Visit, OutDatThatCannotBeWrittenEndsTheVisitWithStatus1ButQuitStillSaysGood
     // A folder in the way of the file: it can be neither deleted nor
     // replaced, as in a folder the child may not write.
     std::filesystem::create_directories(run.dir.path() / "out.dat" / "keep");
-    run.dir.add_activity("gapz");
+    run.add_activity("gapz");
     EXPECT_EQ(run.visit(), c.status) << c.keys;
     const std::string said = run.messages.str();
     EXPECT_FALSE(run.launcher->hook_installed()) << c.keys;
@@ -260,7 +244,7 @@ TEST(Visit, CtrlBreakInGapzoGivesNoCertificate) {
   // The child answers Gapzo's two questions, then breaks off at the first
   // digit; the in.dat of an earlier visit is not shown as this one's.
   LauncherRun run(kUpToMenu + "<Down><Enter>" + "2N" + "<Ctrl-Break>" + "x" + kQuit, true);
-  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "gapz", run.dir.path() / "gapz");
+  run.add_program(gapz::kProgram);
   run.dir.write("in.dat", " 99 \r\n 88 \r\n");
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::vector<std::string> expected{"START_UP", "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN gapz.exe",
@@ -281,7 +265,7 @@ TEST(Visit, WithTheRealGapzoActivity) {
   // The child plays one problem of 2 digits without borrowing, typing 1 for
   // each column, and stops with Esc at the banner.
   LauncherRun run(kUpToMenu + "<Down><Enter>" + "2N" + "1111111111" + "<Esc>" + "xN" + kQuit);
-  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "gapz", run.dir.path() / "gapz");
+  run.add_program(gapz::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::string in = run.dir.read("in.dat");
   EXPECT_EQ(in.substr(in.size() - 2), "\r\n") << in;
@@ -293,7 +277,7 @@ TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
   // The menu opens on its first entry: Enter starts add.exe.  The child asks
   // for two digits with carrying, types 1 in both columns and stops with Esc.
   LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xN" + kQuit, true);
-  std::filesystem::copy_file(std::filesystem::path(ZUB_GAME_DIR_FOR_TESTS) / "add", run.dir.path() / "add");
+  run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN add.exe",
                                           "CERTIFICATE", "MENU",  "GOODBYE"};

@@ -1,6 +1,7 @@
 // A visit in the real window, under a virtual X server: a fatal message
-// stays on the screen until a key is pressed; closing the window while an
-// activity runs ends the whole visit.  Keys come from a key script up to the
+// stays on the screen until a key is pressed; an activity plays in the
+// visit's one window, and closing it while the activity runs ends the whole
+// visit.  Keys come from a key script up to the
 // point of the test (on the virtual clock, so no time is lost), then from
 // xdotool.  Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
@@ -46,8 +47,7 @@ class LauncherWindow : public ::testing::Test {
     game = dir.path() / "game";
     fs::create_directory(game);
     for (const auto& entry : fs::directory_iterator(ZUB_GAME_DIR_FOR_TESTS))
-      if (entry.is_regular_file() && entry.path().filename() != "zub-printer.prn")
-        fs::copy_file(entry.path(), game / entry.path().filename());
+      if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), game / entry.path().filename());
   }
 
   void start(const std::string& keys) {
@@ -59,11 +59,13 @@ class LauncherWindow : public ::testing::Test {
                           {"ZUB_KEYS", (dir.path() / "keys.txt").string()},
                           {"ZUB_CAPTURE", ""},
                           {"ZUB_AUDIO_OUT", ""},
-                          {"ZUB_SESSION", ""},
                           {"ZUB_PRINTER", ""},
+                          {"HOME", dir.path().string()},
+                          {"XDG_CONFIG_HOME", ""},
                           {"SDL_AUDIODRIVER", "dummy"}};
-    launcher = std::make_unique<Process>(std::vector<std::string>{(game / "launcher").string()}, env, game,
-                                         dir.path() / "launcher.out");
+    launcher = std::make_unique<Process>(
+        std::vector<std::string>{(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "zub").string(), "--data-dir", game.string()},
+        env, game, dir.path() / "launcher.out");
     ASSERT_TRUE(launcher->started());
   }
 
@@ -138,22 +140,23 @@ TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {
   // window (as with its close button, or Alt+F4 under a window manager).
   start("Ann<Enter>Lee<Enter>x<Down><Enter>2N");
   const XDisplay& x = XDisplay::get();
-  // One window at a time: the launcher's, then Gapzo's in its place.
-  std::string activity;
+  // The visit's one window, from the intro on; Gapzo names itself in its
+  // title when it starts.
+  const std::string window = x.wait_for_windows(1, dir.path());
+  ASSERT_FALSE(window.empty()) << output();
+  std::string title;
   const auto give_up = std::chrono::steady_clock::now() + 20s;
-  while (activity.empty() && std::chrono::steady_clock::now() < give_up) {
-    for (const std::string& id : x.visible_windows(dir.path())) {
-      const long pid = std::atol(x.run({"xdotool", "getwindowpid", id}, dir.path()).c_str());
-      if (pid > 0 && pid != launcher->pid()) activity = id;
-    }
+  while (title.find("Gapzo") == std::string::npos && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(200ms);
+    title = x.run({"xdotool", "getwindowname", window}, dir.path());
   }
-  ASSERT_FALSE(activity.empty()) << "Gapzo's window did not come; " << output();
+  ASSERT_NE(title.find("Gapzo"), std::string::npos) << "Gapzo did not start; " << output();
+  EXPECT_EQ(x.visible_windows(dir.path()), std::vector<std::string>{window}) << "the window never closed";
   std::this_thread::sleep_for(1s);  // the problem is on the screen, the script used up
-  x.run({ZUB_CLOSE_WINDOW, activity}, dir.path());
+  x.run({ZUB_CLOSE_WINDOW, window}, dir.path());
 
   EXPECT_EQ(launcher->wait(10s), 0) << output();
-  EXPECT_TRUE(x.visible_windows(dir.path()).empty()) << "the launcher's window did not come back";
+  EXPECT_TRUE(x.visible_windows(dir.path()).empty()) << "the window did not close";
   EXPECT_EQ(output().find("Would You Like A Printout"), std::string::npos) << "no certificate: " << output();
   const std::string out_dat = dir.read("game/out.dat");
   EXPECT_TRUE(out_dat.ends_with("\r\n1\r\n")) << "Gapzo was chosen: " << out_dat;

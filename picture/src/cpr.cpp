@@ -2,9 +2,10 @@
 #include "zub/picture/cpr.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
+
+#include "zub/platform/bit_cast.h"
 
 namespace zub::picture::cpr {
 
@@ -190,10 +191,10 @@ std::size_t place_column_blocks(std::span<const std::uint8_t> bytes, std::span<s
   const auto column_piece = [&](std::size_t column, std::size_t row) {
     std::uint64_t piece;
     std::memcpy(&piece, &bytes[column * kRows + row], 8);
-    return std::bit_cast<Lanes>(Words{piece, 0});
+    return zub::bit_cast<Lanes>(Words{piece, 0});
   };
   const auto store_rows = [&](std::size_t row, std::size_t column, Lanes two_rows) {
-    const Words pieces = std::bit_cast<Words>(two_rows);
+    const Words pieces = zub::bit_cast<Words>(two_rows);
     const std::uint64_t first = pieces[0];
     const std::uint64_t second = pieces[1];
     std::memcpy(&picture[rows[row] + column], &first, 8);

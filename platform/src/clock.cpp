@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace zub::platform {
 namespace {
@@ -33,32 +34,25 @@ Clock::Clock(ClockKind kind, std::uint32_t start_seconds)
   } else {
     tod_base_ = static_cast<std::uint64_t>(start_seconds * kTickHz);
   }
-  start_program();
-}
-
-void Clock::start_program() {
-  if (real_) now_ns_ = std::max(now_ns_, real_ns());
-  ticks_ = ticks_at(now_ns_);
   program_start_ns_ = now_ns_;
 }
 
-void Clock::continue_from(const Session::Time& time) {
-  origin_ = Steady::time_point(Steady::duration(time.origin_ns));
-  now_ns_ = time.now_ns;
-  tod_base_ = time.tod_base;
-  start_program();
-}
-
-void Clock::save(Session::Time& time) const {
-  time.origin_ns = static_cast<std::int64_t>(origin_.time_since_epoch().count());
-  time.now_ns = now_ns_;
-  time.tod_base = tod_base_;
-}
-
-void Clock::after_child(std::uint64_t child_now_ns) {
-  now_ns_ = std::max(now_ns_, child_now_ns);
+Clock::Program Clock::start_program() {
   if (real_) now_ns_ = std::max(now_ns_, real_ns());
   ticks_ = std::max(ticks_, ticks_at(now_ns_));
+  Program started_it{std::exchange(tick_vector_, [] {}), program_start_ns_};
+  program_start_ns_ = now_ns_;
+  // The reads of the time of day are counted for each program anew.
+  last_tod_.reset();
+  same_tod_reads_ = 0;
+  return started_it;
+}
+
+void Clock::end_program(Program started_it) {
+  if (real_) now_ns_ = std::max(now_ns_, real_ns());
+  ticks_ = std::max(ticks_, ticks_at(now_ns_));
+  tick_vector_ = std::move(started_it.tick_vector);
+  program_start_ns_ = started_it.start_ns;
   last_tod_.reset();
   same_tod_reads_ = 0;
 }

@@ -3,8 +3,8 @@
 //
 // With the virtual clock, time moves only when the program waits and then
 // jumps straight to the next event; with the real clock, emulated time
-// follows the host's clock from an origin that a started program shares
-// with the program that started it.
+// follows the host's clock from the origin the visit started at.  A program
+// started by another runs on the same clock with a tick vector of its own.
 #pragma once
 
 #include <chrono>
@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-#include "session.h"
 #include "zub/platform/options.h"
 #include "zub/platform/pc.h"
 
@@ -43,13 +42,17 @@ class Clock {
   // or at the host's time of day (real).
   Clock(ClockKind kind, std::uint32_t start_seconds);
 
-  // Takes over the time of the program that started this one.
-  void continue_from(const Session::Time& time);
-  void save(Session::Time& time) const;
-  // A started program has ended at its emulated time child_now_ns.  Ticks
-  // that passed meanwhile reached the BIOS count, not the hooks of this
-  // program, which was not running.
-  void after_child(std::uint64_t child_now_ns);
+  // What belongs to the program that runs: its tick vector and the time it
+  // started at.
+  struct Program {
+    TickHandler tick_vector;
+    std::uint64_t start_ns = 0;
+  };
+  // A program starts: it gets an empty tick vector of its own and its
+  // start time; what the program that started it had is returned, to be
+  // given back by end_program when it ends.
+  Program start_program();
+  void end_program(Program started_it);
 
   bool real() const { return real_; }
   std::uint64_t now_ns() const { return now_ns_; }
@@ -74,7 +77,6 @@ class Clock {
 
  private:
   std::uint32_t time_of_day() const;
-  void start_program();
 
   bool real_;
   Steady::time_point origin_;

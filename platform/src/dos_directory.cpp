@@ -30,11 +30,6 @@ bool valid_dos_name(std::string_view name) {
   return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-bool is_executable_file(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
-}
-
 // Every file of `directory` whose name is `name` without regard to case
 // (folders are not files DOS deletes or replaces).
 std::vector<fs::path> case_variants(const fs::path& directory, std::string_view name) {
@@ -82,8 +77,9 @@ void remove_abandoned_temporaries(const fs::path& directory, std::string_view do
 }
 
 // A new file for writing beside the file it is to replace, under a name of
-// its own.  It is made with mode 0666, which the umask cuts as it cuts every
-// new file; -1 with errno set when none could be made.
+// its own.  It is made for the user alone (0600, cut further by a stricter
+// umask): the files of the game folder hold the children's names.  -1 with
+// errno set when none could be made.
 int create_temporary(const fs::path& directory, std::string_view dos_name, std::string& path) {
   static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
@@ -94,7 +90,7 @@ int create_temporary(const fs::path& directory, std::string_view dos_name, std::
     std::string suffix;
     for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
     path = (directory / (prefix + suffix)).string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -115,19 +111,6 @@ std::optional<fs::path> find_in(const fs::path& directory, std::string_view dos_
   return found;
 }
 
-// The program file of that DOS name in `directory`.
-std::optional<fs::path> find_program_in(const fs::path& directory, std::string_view dos_name) {
-  if (auto p = find_in(directory, dos_name); p && is_executable_file(*p)) return p;
-  const std::string name = lower(dos_name);
-  for (const std::string_view ext : {".exe", ".com"}) {
-    if (name.size() > ext.size() && name.ends_with(ext)) {
-      if (auto p = find_in(directory, dos_name.substr(0, name.size() - ext.size())); p && is_executable_file(*p))
-        return p;
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<fs::path> DosDirectory::find(std::string_view dos_name) const { return find_in(path_, dos_name); }
@@ -138,18 +121,10 @@ std::optional<fs::path> DosDirectory::find_readable(std::string_view dos_name) c
   return find_in(read_only_, dos_name);
 }
 
-std::optional<fs::path> DosDirectory::find_program(std::string_view dos_name) const {
-  if (!programs_.empty()) {
-    if (auto p = find_program_in(programs_, dos_name)) return p;
-  }
-  return find_program_in(path_, dos_name);
-}
-
 std::optional<DosFile> DosDirectory::open(std::string_view dos_name, FileMode mode, Translation translation) const {
   if (!valid_dos_name(dos_name)) return std::nullopt;
   if (mode == FileMode::read) {
-    auto path = find_readable(dos_name);
-    if (!path) path = find_program(dos_name);
+    const auto path = find_readable(dos_name);
     if (!path) return std::nullopt;
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec)) return std::nullopt;
@@ -191,7 +166,7 @@ bool DosDirectory::remove(std::string_view dos_name, std::error_code& stayed) co
 }
 
 bool DosDirectory::exists(std::string_view dos_name) const {
-  return find_readable(dos_name).has_value() || find_program(dos_name).has_value();
+  return find_readable(dos_name).has_value();
 }
 
 void remove_other_case_variants(const fs::path& kept) {

@@ -1,11 +1,9 @@
 // The DOS current directory of the virtual PC: files found by their DOS
-// names without regard to case, program files by the names DOS starts them
-// by, and files opened, created and deleted there.  Two more folders are
-// looked in, never written: a read-only folder of the game's installed files
-// (a file is read from the current directory first, then from there, so a
-// file put into the current directory takes the place of an installed one),
-// and the folder of the programs, where program files are looked for before
-// the current directory.  (DosFile, the handle, is in dos_file.h.)
+// names without regard to case, and files opened, created and deleted there.
+// One more folder is looked in, never written: a read-only folder of the
+// game's installed files (a file is read from the current directory first,
+// then from there, so a file put into the current directory takes the place
+// of an installed one).  (DosFile, the handle, is in dos_file.h.)
 #pragma once
 
 #include <filesystem>
@@ -19,10 +17,9 @@ namespace zub::platform {
 
 class DosDirectory {
  public:
-  // `read_only` and `programs` may be empty: no such folder.
-  explicit DosDirectory(std::filesystem::path path, std::filesystem::path read_only = {},
-                        std::filesystem::path programs = {})
-      : path_(std::move(path)), read_only_(std::move(read_only)), programs_(std::move(programs)) {}
+  // `read_only` may be empty: no such folder.
+  explicit DosDirectory(std::filesystem::path path, std::filesystem::path read_only = {})
+      : path_(std::move(path)), read_only_(std::move(read_only)) {}
   const std::filesystem::path& path() const { return path_; }
 
   // The file of that DOS name in the current directory: an exact match
@@ -32,15 +29,11 @@ class DosDirectory {
   // The same, and where the current directory has none, the file of the
   // read-only folder.
   std::optional<std::filesystem::path> find_readable(std::string_view dos_name) const;
-  // The executable program file of a DOS name, in the folder of the
-  // programs first, then in the current directory: "gapz.exe" also finds
-  // an executable "gapz".
-  std::optional<std::filesystem::path> find_program(std::string_view dos_name) const;
-
   // Opens a file for reading (from the current directory, else the
-  // read-only folder; also a program file by its DOS name), or
-  // creates one for writing (a new file gets the lower-case name and the
-  // ordinary mode, 0666 less the umask; an existing one keeps its own name
+  // read-only folder), or
+  // creates one for writing (a new file gets the lower-case name and is
+  // the user's alone, 0600, since the files of the game folder hold the
+  // children's names; an existing one keeps its own name
   // and mode and is replaced when the new one is closed, when every other
   // case variant of the name goes too).
   std::optional<DosFile> open(std::string_view dos_name, FileMode mode, Translation translation) const;
@@ -49,13 +42,12 @@ class DosDirectory {
   // could not be deleted; then `stayed` is why one is still there, and it is
   // empty when none is left.
   bool remove(std::string_view dos_name, std::error_code& stayed) const;
-  // A file or program of that name can be read or started.
+  // A file of that name can be read.
   bool exists(std::string_view dos_name) const;
 
  private:
   std::filesystem::path path_;
   std::filesystem::path read_only_;
-  std::filesystem::path programs_;
 };
 
 // Removes the files beside `kept` whose names differ from its name only in

@@ -12,7 +12,7 @@ namespace {
 class HeadlessHost final : public Host {
  public:
   void present(const ScreenView&) override {}
-  void poll_input(Pc&) override {}
+  HostInput poll_input() override { return {}; }
   void sleep_until(std::chrono::steady_clock::time_point deadline) override {
     std::this_thread::sleep_until(deadline);
   }

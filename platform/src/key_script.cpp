@@ -1,13 +1,11 @@
 #include "key_script.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 
+#include "zub/platform/small_file.h"
 #include "zub/platform/utf8.h"
 
 namespace zub::platform {
@@ -96,18 +94,12 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, const std::strin
 }
 
 std::string read_key_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the key script " + path + ": " + std::strerror(errno));
-  // One byte more than allowed tells a script that is too long, without
-  // reading an endless one (a device) to its end.
-  std::string text(kMaxKeyScriptBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw std::runtime_error("cannot read the key script " + path + ": " + std::strerror(errno));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxKeyScriptBytes)
+  const SmallFile script = read_small_file(path, kMaxKeyScriptBytes);
+  if (!script.error.empty()) throw std::runtime_error("cannot read the key script " + path + ": " + script.error);
+  if (script.text.size() > kMaxKeyScriptBytes)
     throw std::runtime_error("the key script " + path + " is longer than 1 MB (" + std::to_string(kMaxKeyScriptBytes) +
                              " bytes)");
-  return text;
+  return script.text;
 }
 
 std::string script_description(const std::string& name) {

@@ -29,8 +29,9 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, const std::strin
 // A key script is at most this long: what a person can mean to type.
 inline constexpr std::size_t kMaxKeyScriptBytes = 1 << 20;
 
-// Reads the key script file `path` (ZUB_KEYS).  Throws std::runtime_error
-// when it cannot be read or is longer than kMaxKeyScriptBytes.
+// Reads the key script file `path` (ZUB_KEYS): a file or a device, never a
+// named pipe or a folder (see small_file.h).  Throws std::runtime_error when
+// it cannot be read or is longer than kMaxKeyScriptBytes.
 std::string read_key_script(const std::string& path);
 
 // "the key script NAME" (or "the key script" for one without a name), as

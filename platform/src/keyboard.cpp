@@ -54,20 +54,4 @@ std::string Keyboard::used_up_message() const {
                        : "no key script (ZUB_KEYS) was given while the program waits for a key";
 }
 
-void Keyboard::continue_from(const Session& session) {
-  position_ = std::min(session.script_position, script_.size());
-  buffer_.assign(session.typed_ahead.begin(), session.typed_ahead.end());
-  if (buffer_.size() > kBufferKeys) buffer_.resize(kBufferKeys);
-}
-
-void Keyboard::save(Session& session) const {
-  session.script_position = position_;
-  session.typed_ahead.assign(buffer_.begin(), buffer_.end());
-}
-
-void Keyboard::after_child(const Session& session) {
-  continue_from(session);
-  wait_until_tick_.reset();
-}
-
 }  // namespace zub::platform

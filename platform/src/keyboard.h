@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "key_script.h"
-#include "session.h"
 #include "zub/platform/keys.h"
 
 namespace zub::platform {
@@ -41,12 +40,9 @@ class Keyboard {
   // Why a program that waits for a key with nothing left to type ends.
   std::string used_up_message() const;
 
-  // ---- Hand-over -----------------------------------------------------------
-  void continue_from(const Session& session);
-  void save(Session& session) const;
-  // The started program typed on from the same script and left keys in the
-  // buffer: this program continues from there.
-  void after_child(const Session& session);
+  // A program starts or ends: a <wait N> of the script that was running
+  // is over (the keys and the script's place go on from program to program).
+  void program_changed() { wait_until_tick_.reset(); }
 
  private:
   std::deque<Key> buffer_;

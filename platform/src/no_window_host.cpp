@@ -4,6 +4,6 @@
 
 namespace zub::platform {
 
-std::unique_ptr<Host> make_window_host(const WindowSettings&, const std::string&) { return nullptr; }
+std::unique_ptr<Host> make_window_host(const WindowSettings&) { return nullptr; }
 
 }  // namespace zub::platform

@@ -96,66 +96,60 @@ PrinterDestination parse_printer_destination(std::string_view text) {
 }
 
 Options options_from_environment() {
+  return options_from([](const std::string& name) { return env(name.c_str()); });
+}
+
+Options options_from(const std::function<std::optional<std::string>(const std::string&)>& lookup) {
   Options o;
   o.echo_console = true;
-  o.program_dir = executable_folder();
 
-  if (auto s = env("ZUB_SESSION")) {
-    int fd = -1;
-    const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), fd);
-    if (ec != std::errc{} || end != s->data() + s->size() || fd < 0)
-      throw std::runtime_error("ZUB_SESSION must be the number of a descriptor, not \"" + *s + "\"");
-    o.session_fd = fd;
-    return o;
-  }
-
-  const bool display_available = env("DISPLAY").has_value() || env("WAYLAND_DISPLAY").has_value();
+  const bool display_available = lookup("DISPLAY").has_value() || lookup("WAYLAND_DISPLAY").has_value();
   o.video = display_available ? VideoBackEnd::window : VideoBackEnd::headless;
-  if (auto v = env("ZUB_VIDEO")) {
+  if (auto v = lookup("ZUB_VIDEO")) {
     if (*v == "headless") o.video = VideoBackEnd::headless;
     else if (*v == "window") o.video = VideoBackEnd::window;
     else throw std::runtime_error("ZUB_VIDEO must be \"window\" or \"headless\", not \"" + *v + "\"");
   }
 
   o.clock = o.video == VideoBackEnd::window ? ClockKind::real_clock : ClockKind::virtual_clock;
-  if (auto c = env("ZUB_CLOCK")) {
+  if (auto c = lookup("ZUB_CLOCK")) {
     if (*c == "virtual") o.clock = ClockKind::virtual_clock;
     else if (*c == "real") o.clock = ClockKind::real_clock;
     else throw std::runtime_error("ZUB_CLOCK must be \"real\" or \"virtual\", not \"" + *c + "\"");
   }
 
-  if (auto t = env("ZUB_TIME")) o.start_seconds = parse_time_of_day(*t);
+  if (auto t = lookup("ZUB_TIME")) o.start_seconds = parse_time_of_day(*t);
 
-  if (auto k = env("ZUB_KEYS")) {
+  if (auto k = lookup("ZUB_KEYS")) {
     o.key_script = read_key_script(*k);
     o.key_script_name = *k;
   }
-  if (auto d = env("ZUB_CAPTURE")) o.capture_dir = *d;
-  if (auto a = env("ZUB_AUDIO_OUT")) o.audio_out = *a;
-  if (auto p = env("ZUB_PRINTER")) o.printer = parse_printer_destination(*p);
-  o.share_dir = default_share_dir(o.program_dir);
-  if (auto d = env("ZUB_SHARE_DIR")) {
+  if (auto d = lookup("ZUB_CAPTURE")) o.capture_dir = *d;
+  if (auto a = lookup("ZUB_AUDIO_OUT")) o.audio_out = *a;
+  if (auto p = lookup("ZUB_PRINTER")) o.printer = parse_printer_destination(*p);
+  o.share_dir = default_share_dir(executable_folder());
+  if (auto d = lookup("ZUB_SHARE_DIR")) {
     std::error_code ec;
     if (!std::filesystem::is_directory(*d, ec))
       throw std::runtime_error("ZUB_SHARE_DIR must name a folder of the game's files; there is none at \"" + *d + "\"");
     o.share_dir = std::filesystem::absolute(*d);
   }
-  if (auto f = env("ZUB_FULLSCREEN")) o.fullscreen = parse_switch("ZUB_FULLSCREEN", *f);
-  if (auto w = env("ZUB_WINDOW_SIZE")) {
+  if (auto f = lookup("ZUB_FULLSCREEN")) o.fullscreen = parse_switch("ZUB_FULLSCREEN", *f);
+  if (auto w = lookup("ZUB_WINDOW_SIZE")) {
     o.window_size = parse_window_size(*w);
     if (!o.window_size)
       throw std::runtime_error("ZUB_WINDOW_SIZE must be WIDTHxHEIGHT in pixels, at least " +
                                std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) +
                                " (e.g. 1024x768), not \"" + *w + "\"");
   }
-  if (auto m = env("ZUB_MUTE")) o.mute = parse_switch("ZUB_MUTE", *m);
-  if (auto v = env("ZUB_VOLUME")) {
+  if (auto m = lookup("ZUB_MUTE")) o.mute = parse_switch("ZUB_MUTE", *m);
+  if (auto v = lookup("ZUB_VOLUME")) {
     const auto volume = parse_volume(*v);
     if (!volume) throw std::runtime_error("ZUB_VOLUME must be a whole number from 0 to 100, not \"" + *v + "\"");
     o.volume = *volume;
   }
   o.paper = printer::default_paper();
-  if (auto p = env("ZUB_PAPER")) {
+  if (auto p = lookup("ZUB_PAPER")) {
     const std::optional<printer::Paper> paper = printer::parse_paper(*p);
     if (!paper) throw std::runtime_error("ZUB_PAPER must be \"a4\" or \"letter\", not \"" + *p + "\"");
     o.paper = *paper;

@@ -1,12 +1,10 @@
 // The virtual PC's face: each call goes to the subsystem that does the work
 // (the units beside this file); what is left here is how they meet: waiting
-// (the clock, the back end's input and sleep), the break, program start and
-// program end.
+// (the clock, the back end's input and sleep), the break, the frames of the
+// programs that run, program start and program end.
 #include "zub/platform/pc.h"
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,9 +24,7 @@
 #include "keyboard.h"
 #include "messages.h"
 #include "printer_device.h"
-#include "program_start.h"
 #include "recorder.h"
-#include "session.h"
 #include "speaker.h"
 #include "video.h"
 #include "window_icon.h"
@@ -37,26 +33,8 @@
 namespace zub::platform {
 namespace {
 
-// The session a started program continues: its settings replace the
-// options, its state is taken over by the units.
-std::optional<Session> inherited_session(Options& options) {
-  if (!options.session_fd) return std::nullopt;
-  // Kept for giving the session back, not handed on to a program this one
-  // starts (which gets a session of its own).
-  ::fcntl(*options.session_fd, F_SETFD, FD_CLOEXEC);
-  Session session = Session::read(*options.session_fd);
-  session.settings.apply_to(options);
-  // A program whose starter is killed outright (SIGKILL) does not play on
-  // alone: it ends as at SIGTERM.  The starter may be gone already, before
-  // this was asked for.
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (session.parent_pid > 0 && ::getppid() != session.parent_pid) std::raise(SIGTERM);
-  return session;
-}
-
 // The options as the Pc keeps them.  A raw printer file named without a
-// folder is in the DOS current directory; it is made whole here, once, so
-// that a program started in another folder writes to the same file, and
+// folder is in the DOS current directory; it is made whole here, once, and
 // named as a person would name it ("/home/ann/lpt.prn", never
 // "/home/ann/./lpt.prn").
 Options whole_printer_file(Options options) {
@@ -78,7 +56,7 @@ std::string display_named() {
 // The back end the options ask for.  A window that cannot be opened is
 // said in one line and ends the program with status 2: a game nobody can
 // see is no game.
-std::unique_ptr<Host> make_host(const Options& options, const std::string& handover) {
+std::unique_ptr<Host> make_host(const Options& options) {
   if (options.video == VideoBackEnd::headless) return make_headless_host();
   WindowSettings settings;
   if (!options.share_dir.empty()) settings.icon = window_icon_path(options.share_dir);
@@ -86,7 +64,7 @@ std::unique_ptr<Host> make_host(const Options& options, const std::string& hando
   settings.size = options.window_size;
   settings.mute = options.mute;
   settings.volume = options.volume;
-  if (auto window = make_window_host(settings, handover)) return window;
+  if (auto window = make_window_host(settings)) return window;
   say("zub", "cannot open a window: no display answers " + display_named() +
                  "; use --headless (ZUB_VIDEO=headless) to play without one");
   throw ProgramExit{2};
@@ -94,136 +72,132 @@ std::unique_ptr<Host> make_host(const Options& options, const std::string& hando
 
 }  // namespace
 
+// What a program has of the machine while it runs, as a program started by
+// DOS had it: its screen, console, speaker, printer jobs, window title and
+// whether it is ending.  The program that started it keeps its own frame
+// meanwhile, and the clock keeps its tick vector (Clock::Program).
+struct Pc::Frame {
+  Frame(std::string program_name, Host& host, Recorder& recorder, PrinterDevice::Say say, const Options& options)
+      : name(std::move(program_name)),
+        console(options.echo_console),
+        speaker(host, recorder),
+        printer(std::move(say), options.printer, options.paper, options.directory) {}
+
+  std::string name;
+  Video video;
+  Console console;
+  Speaker speaker;
+  PrinterDevice printer;
+  std::string title;
+  // The clock as the program that started this one had it.
+  Clock::Program started_it;
+  bool break_requested = false;
+  bool message_to_hold = false;  // a fatal message is on the screen
+  bool exiting = false;
+  // The signal that ended the program (SIGINT, SIGTERM, SIGHUP): the
+  // program that started it is told it next.
+  int interrupt = 0;
+};
+
 struct Pc::Impl {
-  Impl(Options o, std::string name, std::unique_ptr<Host> given_host)
+  Impl(Options o, std::unique_ptr<Host> given_host, std::span<const Program> table, const std::string& first)
       : options(whole_printer_file(std::move(o))),
-        program_name(std::move(name)),
-        inherited(inherited_session(options)),
-        host(given_host ? std::move(given_host)
-                        : make_host(options, inherited ? inherited->window : std::string())),
+        programs(table),
+        host(given_host ? std::move(given_host) : make_host(options)),
         clock(options.clock, options.start_seconds),
         keyboard(options.key_script, options.key_script_name),
-        console(options.echo_console),
-        recorder(program_name, options.capture_dir),
-        speaker(*host, recorder),
-        directory(options.directory, options.share_dir, options.program_dir),
-        printer([this](std::string_view line) { say(*messages, program_name, line); }, options.printer,
-                options.paper, options.directory) {
-    if (inherited) {
-      clock.continue_from(inherited->time);
-      keyboard.continue_from(*inherited);
-      recorder.continue_from(*inherited);
-    } else if (options.audio_out) {
-      recorder.start_recording(*options.audio_out);
-    }
+        recorder(first, options.capture_dir),
+        directory(options.directory, options.share_dir) {
+    if (options.audio_out) recorder.start_recording(*options.audio_out);
   }
 
-  // Where the machine stands, for a program that continues it.
-  Session session(std::string window) {
-    Session s;
-    s.settings = Session::Settings::of(options);
-    clock.save(s.time);
-    keyboard.save(s);
-    recorder.save(s);
-    s.window = std::move(window);
-    s.parent_pid = static_cast<int>(::getpid());
-    s.closed = closed;
-    return s;
-  }
-
-  // The program ends: its session goes back to the program that started it.
-  void give_back_session() {
-    if (!inherited || session_given_back) return;
-    session_given_back = true;
-    std::string window = inherited->window;
-    host->shutdown(window);
-    if (!session(std::move(window)).write(*options.session_fd))
-      say(program_name, "cannot give the session back to the program that started this one: " + error_text(errno));
+  const Program* find_program(std::string_view dos_name) const {
+    for (const Program& p : programs)
+      if (p.dos_name.size() == dos_name.size() &&
+          ::strncasecmp(p.dos_name.data(), dos_name.data(), dos_name.size()) == 0)
+        return &p;
+    return nullptr;
   }
 
   Options options;
-  std::string program_name;
-  std::optional<Session> inherited;
+  std::span<const Program> programs;
   std::unique_ptr<Host> host;
   Clock clock;
   Keyboard keyboard;
-  Video video;
-  Console console;
   Recorder recorder;
-  Speaker speaker;
   DosDirectory directory;
-  PrinterDevice printer;
+  std::vector<std::unique_ptr<Frame>> frames;  // the first program's at the bottom
   std::ostream* messages = &std::cerr;
-  bool break_requested = false;
-  bool closed = false;          // the person closed the window
-  bool message_to_hold = false;  // a fatal message is on the screen
-  bool exiting = false;
-  bool session_given_back = false;
+  bool closed = false;  // the person closed the window: the visit ends
 };
 
-Pc::Pc(Options options, std::string program_name, std::unique_ptr<Host> host)
-    : impl_(std::make_unique<Impl>(std::move(options), std::move(program_name), std::move(host))) {}
+Pc::Pc(Options options, std::string program_name, std::unique_ptr<Host> host, std::span<const Program> programs)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(host), programs, program_name)) {
+  Impl& m = *impl_;
+  m.frames.push_back(std::make_unique<Frame>(
+      std::move(program_name), *m.host, m.recorder,
+      [this](std::string_view line) { say(*impl_->messages, frame().name, line); }, m.options));
+}
 
 Pc::~Pc() {
   // A program that ends without its orderly exit (an error thrown through
-  // it) still ends its recording and gives its session back.
-  if (!impl_->exiting) {
-    impl_->recorder.flush_recording();
-    impl_->give_back_session();
-  }
+  // it) still ends its recording.
+  if (!impl_->frames.front()->exiting) impl_->recorder.flush_recording();
 }
 
+Pc::Frame& Pc::frame() const { return *impl_->frames.back(); }
+
 const Options& Pc::options() const { return impl_->options; }
-const std::string& Pc::program_name() const { return impl_->program_name; }
+const std::string& Pc::program_name() const { return frame().name; }
 
 // ---------------------------------------------------------------------------
 // Display memory and BIOS video
 
-std::span<std::uint8_t, kDisplayBytes> Pc::display() { return impl_->video.memory(); }
-std::span<const std::uint8_t, kDisplayBytes> Pc::display() const { return impl_->video.memory(); }
+std::span<std::uint8_t, kDisplayBytes> Pc::display() { return frame().video.memory(); }
+std::span<const std::uint8_t, kDisplayBytes> Pc::display() const { return frame().video.memory(); }
 
 void Pc::set_video_mode(std::uint8_t mode) {
-  impl_->console.new_line();
-  impl_->video.set_mode(mode);
+  frame().console.new_line();
+  frame().video.set_mode(mode);
 }
 
-std::uint8_t Pc::video_mode() const { return impl_->video.mode(); }
-void Pc::select_palette(std::uint8_t palette) { impl_->video.select_palette(palette); }
-void Pc::set_background(std::uint8_t colour) { impl_->video.set_background(colour); }
+std::uint8_t Pc::video_mode() const { return frame().video.mode(); }
+void Pc::select_palette(std::uint8_t palette) { frame().video.select_palette(palette); }
+void Pc::set_background(std::uint8_t colour) { frame().video.set_background(colour); }
 
 void Pc::set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
   (void)page;  // one display page
-  Video& v = impl_->video;
-  if (row != v.cursor_row() || column != v.cursor_column()) impl_->console.new_line();
+  Video& v = frame().video;
+  if (row != v.cursor_row() || column != v.cursor_column()) frame().console.new_line();
   v.set_cursor(row, column);
 }
 
-std::uint8_t Pc::cursor_row() const { return impl_->video.cursor_row(); }
-std::uint8_t Pc::cursor_column() const { return impl_->video.cursor_column(); }
-void Pc::teletype(std::uint8_t c) { impl_->video.teletype(c); }
-ScreenView Pc::screen() const { return impl_->video.view(); }
+std::uint8_t Pc::cursor_row() const { return frame().video.cursor_row(); }
+std::uint8_t Pc::cursor_column() const { return frame().video.cursor_column(); }
+void Pc::teletype(std::uint8_t c) { frame().video.teletype(c); }
+ScreenView Pc::screen() const { return frame().video.view(); }
 
 // ---------------------------------------------------------------------------
 // DOS console
 
 void Pc::console_write(std::string_view text) {
-  for (const char c : text) impl_->video.teletype(static_cast<std::uint8_t>(c));
-  impl_->console.echo(text);
+  for (const char c : text) frame().video.teletype(static_cast<std::uint8_t>(c));
+  frame().console.echo(text);
 }
 
 std::uint8_t Pc::console_read_key() {
-  if (const auto scan = impl_->console.take_pending_scan()) return *scan;
+  if (const auto scan = frame().console.take_pending_scan()) return *scan;
   const Key k = read_key();
   if (k.ascii == 3) {
     request_break();
     check_break();
   }
-  if (k.ascii == 0) impl_->console.set_pending_scan(k.scan);
+  if (k.ascii == 0) frame().console.set_pending_scan(k.scan);
   return k.ascii;
 }
 
 std::string Pc::console_read_word() {
-  Console& console = impl_->console;
+  Console& console = frame().console;
   for (;;) {
     if (auto word = console.next_word()) return *word;
     console.start_line();
@@ -247,17 +221,26 @@ bool Pc::push_key(Key key) { return impl_->keyboard.push(key); }
 
 void Pc::clear_keys() { impl_->keyboard.clear(); }
 
-void Pc::request_break() { impl_->break_requested = true; }
+void Pc::request_break() { frame().break_requested = true; }
 
 void Pc::request_close() {
   impl_->closed = true;
-  impl_->break_requested = true;
+  frame().break_requested = true;
+}
+
+// What the host's user did: keys into the buffer (a full buffer loses the
+// rest, as on the PC), Ctrl-Break and the window closed noted.
+void Pc::poll_host() {
+  const HostInput input = impl_->host->poll_input();
+  for (const Key& key : input.keys) push_key(key);
+  if (input.ctrl_break) request_break();
+  if (input.closed) request_close();
 }
 
 bool Pc::key_ready() {
   check_break();
   Impl& m = *impl_;
-  m.host->poll_input(*this);
+  poll_host();
   m.recorder.screen_polled(screen());
   if (m.keyboard.has_key()) return true;
   // The key script types its next key when the program looks for one.
@@ -272,7 +255,7 @@ bool Pc::key_ready() {
       break;
     case Keyboard::Scripted::used_up:
       if (!m.host->interactive()) {
-        say(*m.messages, m.program_name, m.keyboard.used_up_message());
+        say(*m.messages, frame().name, m.keyboard.used_up_message());
         exit(3);
       }
       break;
@@ -291,11 +274,14 @@ Key Pc::read_key() {
 // Time
 
 void Pc::check_break() {
-  Impl& m = *impl_;
+  Frame& f = frame();
   const int signal = take_interrupt();
-  if (signal != 0) m.break_requested = true;
-  if (!m.break_requested || m.exiting) return;
-  m.break_requested = false;
+  if (signal != 0) {
+    f.break_requested = true;
+    f.interrupt = signal;
+  }
+  if (!f.break_requested || f.exiting) return;
+  f.break_requested = false;
   // Ctrl-C and Ctrl-Break show as DOS shows them; SIGTERM and SIGHUP end
   // the program without a word, and again by the signal once all is done.
   const bool by_signal = signal == SIGTERM || signal == SIGHUP;
@@ -303,7 +289,7 @@ void Pc::check_break() {
   end(0, by_signal ? signal : 0);
 }
 
-void Pc::advance_to(std::uint64_t target_ns) { impl_->clock.advance_to(target_ns, impl_->speaker); }
+void Pc::advance_to(std::uint64_t target_ns) { impl_->clock.advance_to(target_ns, frame().speaker); }
 
 // With the real clock, emulated time never lags real time: a program that
 // computed for a while since its last wait stamps its next speaker change or
@@ -317,13 +303,13 @@ void Pc::idle() {
   check_break();
   Impl& m = *impl_;
   m.host->present(screen());
-  const std::uint64_t next = std::min(m.clock.next_tick_ns(), m.speaker.next_event_ns());
+  const std::uint64_t next = std::min(m.clock.next_tick_ns(), frame().speaker.next_event_ns());
   if (m.clock.real()) {
     if (next > m.clock.real_ns()) m.host->sleep_until(m.clock.real_time_at(next));
-    m.host->poll_input(*this);
+    poll_host();
     sync_real_time();
   } else {
-    m.host->poll_input(*this);
+    poll_host();
     advance_to(next);
   }
   check_break();
@@ -343,7 +329,7 @@ void Pc::busy_loop(std::uint64_t turns) {
       m.host->present(screen());
       m.host->sleep_until(m.clock.real_time_at(target));
     }
-    m.host->poll_input(*this);
+    poll_host();
     const std::uint64_t after = m.clock.real_ns();
     advance_to(after > target + 50'000'000 ? after : target);
   } else {
@@ -356,7 +342,7 @@ std::uint32_t Pc::time_of_day_ticks() {
   check_break();
   Impl& m = *impl_;
   if (m.clock.real()) {
-    m.host->poll_input(*this);
+    poll_host();
     sync_real_time();
   }
   return m.clock.read_time_of_day([this] { idle(); });
@@ -374,14 +360,14 @@ void Pc::set_tick_vector(TickHandler handler) { impl_->clock.set_tick_vector(std
 
 void Pc::out_port(std::uint16_t port, std::uint8_t value) {
   sync_real_time();
-  impl_->speaker.out_port(port, value, impl_->clock);
+  frame().speaker.out_port(port, value, impl_->clock);
 }
 
-std::uint8_t Pc::in_port(std::uint16_t port) const { return port == 0x61 ? impl_->speaker.port61() : 0xFF; }
+std::uint8_t Pc::in_port(std::uint16_t port) const { return port == 0x61 ? frame().speaker.port61() : 0xFF; }
 
 void Pc::play_background(std::vector<ToneSegment> segments) {
   sync_real_time();
-  impl_->speaker.play_background(segments, impl_->clock.now_ns());
+  frame().speaker.play_background(segments, impl_->clock.now_ns());
 }
 
 // ---------------------------------------------------------------------------
@@ -402,7 +388,9 @@ bool Pc::delete_file(std::string_view dos_name, std::error_code& stayed) {
   return impl_->directory.remove(dos_name, stayed);
 }
 
-bool Pc::file_exists(std::string_view dos_name) const { return impl_->directory.exists(dos_name); }
+bool Pc::file_exists(std::string_view dos_name) const {
+  return impl_->directory.exists(dos_name) || impl_->find_program(dos_name) != nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // DOS program start
@@ -410,36 +398,61 @@ bool Pc::file_exists(std::string_view dos_name) const { return impl_->directory.
 ProgramResult Pc::run_program(std::string_view dos_name) {
   check_break();
   Impl& m = *impl_;
-  const auto path = m.directory.find_program(dos_name);
-  if (!path) {
-    return ProgramResult::failed(ProgramResult::Failure::not_found, "no program file " + std::string(dos_name));
+  const Program* program = m.find_program(dos_name);
+  if (program == nullptr) {
+    return ProgramResult::failed(ProgramResult::Failure::not_found, "no program " + std::string(dos_name));
   }
   advance_to(m.clock.now_ns());
-  std::string window;
-  m.host->before_child(window);
-  Session session = m.session(std::move(window));
-  const ProgramResult result = start_program(*path, m.directory.path(), session, m.program_name, dos_name);
-  if (!result) say(*m.messages, m.program_name, result.message());
-  // Take the session back where the child left it.
-  m.clock.after_child(session.time.now_ns);
-  m.keyboard.after_child(session);
-  m.recorder.after_child(session);
-  if (session.closed) {
-    // The child's window was closed: the visit ends here too, and this
-    // program's window does not come back.
-    m.closed = true;
+
+  // The program's frame: a machine of its own to start from, as DOS gave a
+  // started program; the keyboard, the captures and the clock go on.
+  const std::string parent_title = frame().title;
+  m.frames.push_back(std::make_unique<Frame>(
+      program->name(), *m.host, m.recorder,
+      [this](std::string_view line) { say(*impl_->messages, frame().name, line); }, m.options));
+  frame().started_it = m.clock.start_program();
+  m.keyboard.program_changed();
+  m.recorder.program_changed(frame().name);
+  m.host->set_title("");
+
+  ProgramExit ended{0, 0};
+  try {
+    try {
+      exit(program->main(*this));
+    } catch (const ProgramExit&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A fault of the program itself: said on the screen too, so that a
+      // window does not just vanish.
+      fatal(e.what(), 2);
+    }
+  } catch (const ProgramExit& e) {
+    ended = e;
+  }
+
+  // Back to the program that started it, as it was.
+  const int interrupt = frame().interrupt;
+  m.clock.end_program(std::move(frame().started_it));
+  m.frames.pop_back();
+  m.keyboard.program_changed();
+  m.recorder.program_changed(frame().name);
+  m.host->set_title(parent_title);
+  if (m.closed) {
+    // The window was closed: the visit ends here too, and this program's
+    // screen does not come back.
     end(0, 0);
   }
-  m.host->after_child(session.window);
-  return result;
+  // A signal that ended it ends this program next, as it came to both.
+  if (interrupt != 0) note_interrupt(interrupt);
+  return ProgramResult::exited(ended.signal != 0 ? 128 + ended.signal : ended.status);
 }
 
 // ---------------------------------------------------------------------------
 // Printer
 
-bool Pc::printer_write(std::span<const std::uint8_t> bytes) { return impl_->printer.write(bytes); }
+bool Pc::printer_write(std::span<const std::uint8_t> bytes) { return frame().printer.write(bytes); }
 
-PrintOutcome Pc::printer_end_job(const PrintJob& job) { return impl_->printer.end_job(job); }
+PrintOutcome Pc::printer_end_job(const PrintJob& job) { return frame().printer.end_job(job); }
 
 // For now the DOS current directory, where the pictures are too.
 const std::filesystem::path& Pc::data_folder() const { return impl_->options.directory; }
@@ -447,9 +460,12 @@ const std::filesystem::path& Pc::data_folder() const { return impl_->options.dir
 // ---------------------------------------------------------------------------
 // Messages
 
-void Pc::set_title(std::string_view activity) { impl_->host->set_title(activity); }
+void Pc::set_title(std::string_view activity) {
+  frame().title = std::string(activity);
+  impl_->host->set_title(activity);
+}
 
-void Pc::report(std::string_view message) const { say(*impl_->messages, impl_->program_name, message); }
+void Pc::report(std::string_view message) const { say(*impl_->messages, frame().name, message); }
 
 void Pc::set_message_stream(std::ostream& stream) { impl_->messages = &stream; }
 
@@ -459,10 +475,10 @@ void Pc::set_message_stream(std::ostream& stream) { impl_->messages = &stream; }
 void Pc::exit(int status) { end(status, 0); }
 
 void Pc::fatal(std::string_view message, int status) {
-  Impl& m = *impl_;
+  Frame& f = frame();
   // Through the BIOS, not the console: the line goes to the host once, on
   // the message stream.
-  Video& v = m.video;
+  Video& v = f.video;
   if (v.cursor_column() != 0) {
     v.teletype('\r');
     v.teletype('\n');
@@ -470,10 +486,10 @@ void Pc::fatal(std::string_view message, int status) {
   for (const char c : message) v.teletype(static_cast<std::uint8_t>(c));
   v.teletype('\r');
   v.teletype('\n');
-  m.console.new_line();
+  f.console.new_line();
   std::fflush(stdout);
   report(message);
-  m.message_to_hold = true;
+  f.message_to_hold = true;
   end(status, 0);
 }
 
@@ -483,72 +499,67 @@ void Pc::fatal(std::string_view message, int status) {
 // The signal that ended the wait (SIGINT, SIGTERM, SIGHUP), or 0.
 int Pc::hold_message() {
   Impl& m = *impl_;
+  Frame& f = frame();
   if (m.options.video != VideoBackEnd::window || !m.host->interactive()) return 0;
   using Wall = std::chrono::steady_clock;
   const Wall::time_point give_up = m.host->now() + std::chrono::seconds(kMessageHoldSeconds);
-  m.host->poll_input(*this);
+  poll_host();
   m.keyboard.clear();
-  m.break_requested = false;
+  f.break_requested = false;
   int signal = 0;
   for (;;) {
     m.host->present(screen());
-    m.host->poll_input(*this);
+    poll_host();
     signal = take_interrupt();
     const Wall::time_point now = m.host->now();
-    if (m.keyboard.has_key() || m.break_requested || signal != 0 || now >= give_up) break;
+    if (m.keyboard.has_key() || f.break_requested || signal != 0 || now >= give_up) break;
     // Woken by host input; a signal is seen within a quarter of a second.
     m.host->sleep_until(std::min(give_up, now + std::chrono::milliseconds(250)));
   }
   m.keyboard.clear();
-  m.break_requested = false;
+  f.break_requested = false;
   return signal;
 }
 
 void Pc::end(int status, int signal) {
   Impl& m = *impl_;
-  if (m.exiting) throw ProgramExit{status, signal};
-  m.exiting = true;
+  Frame& f = frame();
+  if (f.exiting) throw ProgramExit{status, signal};
+  f.exiting = true;
   // A program that ends on its own just as SIGTERM or SIGHUP comes ends by
   // the signal all the same.
   if (signal == 0) {
     const int pending = take_interrupt();
     if (pending == SIGTERM || pending == SIGHUP) signal = pending;
   }
+  // Ended by a signal, the program finishes what does not wait and gives
+  // up what would; the program that started it is told next.
+  if (signal != 0) {
+    f.interrupt = signal;
+    note_interrupt(signal);
+  }
   m.clock.set_tick_vector([] {});
-  if (m.message_to_hold && signal == 0) {
-    m.speaker.silence(m.clock.now_ns());
-    if (const int taken = hold_message(); taken == SIGTERM || taken == SIGHUP) signal = taken;
+  if (f.message_to_hold && signal == 0) {
+    f.speaker.silence(m.clock.now_ns());
+    if (const int taken = hold_message(); taken == SIGTERM || taken == SIGHUP) signal = f.interrupt = taken;
   }
   m.recorder.last_screen(screen());
-  if (m.video.mode() != 3) set_video_mode(3);
-  m.speaker.silence(m.clock.now_ns());
-  m.recorder.flush_recording();
-  m.printer.close();
-  m.console.new_line();
-  if (m.inherited) {
-    m.give_back_session();
-  } else {
-    std::string unused;
-    m.host->shutdown(unused);
+  if (f.video.mode() != 3) set_video_mode(3);
+  f.speaker.silence(m.clock.now_ns());
+  f.printer.close();
+  f.console.new_line();
+  if (m.frames.size() == 1) {
+    // The last program of the visit: what was recorded is written whole, and
+    // the window goes.
+    m.recorder.flush_recording();
+    m.host->shutdown();
   }
   std::fflush(stdout);
+  if (signal != 0) (void)take_interrupt();  // said by the exit itself
   throw ProgramExit{status, signal};
 }
 
 // ---------------------------------------------------------------------------
-
-int run_main(std::string program_name, int argc, char** argv, const std::function<void(Pc&)>& program) {
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
-  for (const char* argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
-    const std::string_view a = argument;
-    if (a == "--help" || a == "--version") {
-      std::cout << program_name << " (Zub " ZUB_VERSION "): one of Zub's programs, started by the game; "
-                << "to play, run zub (zub --help lists its options)\n";
-      return 0;
-    }
-  }
-  return run_main(std::move(program_name), program);
-}
 
 int run_main(std::string program_name, const std::function<void(Pc&)>& program) {
   install_interrupt_handlers();
@@ -559,10 +570,16 @@ int run_main(std::string program_name, const std::function<void(Pc&)>& program) 
     say(program_name, e.what());
     return 2;
   }
+  return run_main(std::move(options), std::move(program_name), {}, program);
+}
+
+int run_main(Options options, std::string program_name, std::span<const Program> programs,
+             const std::function<void(Pc&)>& program) {
+  install_interrupt_handlers();
   int status = 0;
   int signal = 0;
   try {
-    Pc pc(std::move(options), program_name);
+    Pc pc(std::move(options), program_name, nullptr, programs);
     try {
       try {
         program(pc);

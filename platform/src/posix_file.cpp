@@ -1,9 +1,12 @@
 #include "posix_file.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "interrupts.h"
 
 namespace zub::platform {
 
@@ -26,14 +29,24 @@ bool UniqueFd::close() {
 }
 
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+  // Whether the descriptor was not ready before too: a device that says it
+  // is ready when it is not (one without poll) is asked again after a pause
+  // instead of at once.
+  int not_ready = 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !interrupt_pending()) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      constexpr int kPauseMs = 50;
+      if (!wait_for(fd, POLLOUT) || (not_ready++ > 0 && !wait_for(-1, 0, kPauseMs))) return false;
+      continue;
+    }
     if (n <= 0) {
       if (n == 0) errno = EIO;  // nothing taken: no progress would follow
       return false;
     }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
+    not_ready = 0;
   }
   return true;
 }
@@ -41,7 +54,7 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 bool pwrite_all(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
   while (!bytes.empty()) {
     const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !interrupt_pending()) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
       return false;

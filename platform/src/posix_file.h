@@ -33,7 +33,10 @@ class UniqueFd {
 };
 
 // Write all bytes at the file offset, or at `offset`, going on after short
-// writes and interrupted calls; false, with errno set, when refused.
+// writes and interrupted calls; false, with errno set, when refused.  On a
+// descriptor opened with O_NONBLOCK, write_all waits until it takes more.
+// A signal that ends the program (interrupts.h) ends the writing too:
+// false with errno EINTR.
 bool write_all(int fd, std::span<const std::uint8_t> bytes);
 bool pwrite_all(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset);
 

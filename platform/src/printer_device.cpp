@@ -132,6 +132,41 @@ void PrinterDevice::close() {
   }
 }
 
+namespace {
+
+// The raw destination opened for appending without waiting for it: a named
+// pipe that no program reads from, or a port that does not answer, is said
+// instead of waited for.  O_NONBLOCK stays set: write_all waits for the
+// descriptor to take more, a wait that a signal which ends the program ends.
+// A name that is not there becomes a new file, but not through a link to
+// nothing (O_EXCL does not follow one).  -1 with `why` set when it cannot be
+// opened.
+UniqueFd open_raw_destination(const fs::path& path, std::string& why) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  UniqueFd file(::open(path.c_str(), kFlags));
+  if (!file && errno == ENOENT) {
+    file = UniqueFd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
+    // Made by another in the meantime: opened as it is.
+    if (!file && errno == EEXIST) file = UniqueFd(::open(path.c_str(), kFlags));
+  }
+  if (file) return file;
+  const int error = errno;
+  struct stat st {};
+  std::error_code ec;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !fs::exists(path, ec)) {
+    why = "it is a link to " + fs::read_symlink(path, ec).string() + ", which does not exist";
+  } else if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    why = "no program reads from this named pipe";
+  } else if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+    why = "it is a socket, not a file or a printer port";
+  } else {
+    why = error_text(error);
+  }
+  return file;
+}
+
+}  // namespace
+
 // The bytes appended whole, or not at all: a regular file that took only a
 // part of them is cut back to where the job began.  A device takes what it
 // takes; the job is written in one go, so a printer port sees no gap in it.
@@ -139,32 +174,35 @@ PrintOutcome PrinterDevice::send_raw() {
   PrintOutcome outcome;
   outcome.destination = PrinterDestination::Kind::raw;
   outcome.file = destination_.file;
-  const auto fail = [&](const std::string& what, int error) {
+  const auto fail = [&](const std::string& what, const std::string& why) {
     outcome.result = PrintOutcome::Result::failed;
     outcome.problem = PrintOutcome::Problem::cannot_send;
-    outcome.error = what + " " + destination_.file.string() + ": " + error_text(error);
+    outcome.error = what + " " + destination_.file.string() + ": " + why;
     return outcome;
   };
-  UniqueFd file(::open(destination_.file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!file) return fail("cannot open", errno);
+  const auto fail_writing = [&](int error) {
+    return fail("cannot write to", error == EINTR ? "stopped: the program was told to end" : error_text(error));
+  };
+  std::string why;
+  UniqueFd file = open_raw_destination(destination_.file, why);
+  if (!file) return fail("cannot open", why);
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return fail("cannot write to", errno);
+  if (::fstat(file.get(), &st) != 0) return fail_writing(errno);
+  if (S_ISBLK(st.st_mode)) return fail("cannot write to", "it is a disk, not a file or a printer port");
   const bool regular = S_ISREG(st.st_mode);
   outcome.to_device = !regular;
   const off_t start = st.st_size;
-  // Should the file not be cut back either, the message says what it holds.
-  const auto cut_back = [&] {
-    if (regular && ::truncate(destination_.file.c_str(), start) != 0)
-      outcome.error += "; a part of the printout stays at its end";
-  };
+  // A part written is cut off again; should that fail too, the message says
+  // what the file holds.
+  const auto cut_failed = [&] { outcome.error += "; a part of the printout stays at its end"; };
   if (!write_all(file.get(), job_) || (regular && ::fsync(file.get()) != 0)) {
-    fail("cannot write to", errno);
-    cut_back();
+    fail_writing(errno);
+    if (regular && ::ftruncate(file.get(), start) != 0) cut_failed();
     return outcome;
   }
   if (!file.close()) {
-    fail("cannot write to", errno);
-    cut_back();
+    fail_writing(errno);
+    if (regular && ::truncate(destination_.file.c_str(), start) != 0) cut_failed();
     return outcome;
   }
   outcome.result = PrintOutcome::Result::sent;

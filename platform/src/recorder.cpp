@@ -114,40 +114,11 @@ void Recorder::stop_recording() {
   wav_path_.reset();
 }
 
-// ---- Hand-over ---------------------------------------------------------------
+// ---- Programs ------------------------------------------------------------------
 
-void Recorder::continue_from(const Session& session) {
-  captures_taken_ = session.captures_taken;
-  if (session.recording_fd >= 0 && session.settings.audio_out) {
-    // Inherited from the parent: not handed on to a program this one starts
-    // unless asked for.
-    ::fcntl(session.recording_fd, F_SETFD, FD_CLOEXEC);
-    wav_path_ = *session.settings.audio_out;
-    wav_ = std::make_unique<WavWriter>(UniqueFd(session.recording_fd), wav_path_->string(), session.recording_samples);
-  }
-}
-
-void Recorder::save(Session& session) {
-  flush_recording();
-  session.settings.capture_dir = capture_dir_ ? std::optional(fs::absolute(*capture_dir_)) : std::nullopt;
-  session.captures_taken = captures_taken_;
-  session.settings.audio_out = wav_ ? std::optional(fs::absolute(*wav_path_)) : std::nullopt;
-  session.recording_fd = wav_ ? wav_->fd() : -1;
-  session.recording_samples = wav_ ? wav_->samples() : 0;
-}
-
-void Recorder::after_child(const Session& session) {
-  captures_taken_ = std::max(captures_taken_, session.captures_taken);
-  // The screen is this program's again: its next wait is captured.
+void Recorder::program_changed(std::string program_name) {
+  program_name_ = std::move(program_name);
   last_capture_.reset();
-  if (!session.settings.capture_dir) capture_dir_.reset();
-  if (!wav_) return;
-  if (session.recording_fd < 0) {
-    wav_.reset();  // the started program's recording stopped, and it said why
-    wav_path_.reset();
-  } else {
-    wav_->continue_at(session.recording_samples);
-  }
 }
 
 }  // namespace zub::platform

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "session.h"
 #include "wav_writer.h"
 #include "zub/platform/host.h"
 #include "zub/platform/screen.h"
@@ -42,17 +41,14 @@ class Recorder {
   void start_recording(const std::filesystem::path& path);
   void speaker(const SpeakerEvent& event);
   void time_passed(std::uint64_t now_ns);
-  // Writes what is held back (before a started program, and at the end).
+  // Writes what is held back (at the end).
   void flush_recording();
 
-  // ---- Hand-over -----------------------------------------------------------
-  // Takes over the captures and recording of the program that started this
-  // one, and later puts them into the session given back.
-  void continue_from(const Session& session);
-  void save(Session& session);
-  // The started program has ended; its session tells where its captures
-  // and recording stand (it said so itself if they stopped).
-  void after_child(const Session& session);
+  // ---- Programs ------------------------------------------------------------
+  // Another program runs now (one started, or the one that started it
+  // again): its name names the captures and messages, and its screen is
+  // captured at its next wait.
+  void program_changed(std::string program_name);
 
  private:
   void capture(const ScreenView& screen);

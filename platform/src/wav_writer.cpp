@@ -82,7 +82,7 @@ bool WavWriter::flush() {
   std::span<const std::uint8_t> rest(pending_);
   while (!rest.empty()) {
     const std::uint64_t room = max_data_bytes_ - samples_ * 2;
-    const std::span<const std::uint8_t> block = rest.first(std::min<std::size_t>({rest.size(), kBlockBytes, room}));
+    const std::span<const std::uint8_t> block = rest.first(static_cast<std::size_t>(std::min<std::uint64_t>({rest.size(), kBlockBytes, room})));
     const std::uint64_t at = kHeaderBytes + samples_ * 2;
     if (!pwrite_all(file_.get(), block, at)) {
       const int e = errno;

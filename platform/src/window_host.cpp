@@ -10,24 +10,28 @@
 // machine without a graphics processor costs many times the work.
 //
 // Keyboard: key events and typed text become BIOS (character, scan code)
-// pairs; Ctrl-Break ends the program, closing the window ends it and the
-// programs that started it; F11 and Alt+Enter switch full screen on and off;
+// pairs; Ctrl-Break ends the program that runs, closing the window ends the
+// whole visit; F11 and Alt+Enter switch full screen on and off;
 // F8 switches the sound off and on (the title says which for a moment).
 //
 // Sound: the speaker changes feed a SpeakerSynth; its samples, scaled to the
 // volume, are queued to the sound device as emulated time passes, about
-// 40 ms ahead of what the device plays.  Without a sound device the program
-// runs silently, and says so once a visit.
+// 40 ms ahead of what the device plays.  While nothing sounds the device is
+// paused.  Without a sound device the program runs silently, and says so
+// once.
+//
+// Waiting: between the program's timed events the window sleeps on the
+// window system's connection (X11), and reads it only when something came:
+// a visit at a prompt wakes for its ticks and blinks, nothing more.
 //
 // The window is titled "Zub" (and the activity that runs), carries the
 // application's icon and the class "zub", by which desktops match it to
-// the menu entry.
-//
-// Child programs: the window geometry, full-screen and mute state travel to
-// the child in the back end's part of the session; the child leaves its own
-// there at its end, and the parent's window reappears where it was.
+// the menu entry.  It opens once a visit: the programs the launcher starts
+// draw into the same window.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,9 +44,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zub/platform/host.h"
@@ -74,6 +78,12 @@ constexpr std::uint64_t kAudioMaxQueueNs = 500'000'000;
 constexpr auto kAudioSlice = std::chrono::milliseconds(10);
 // How long the title says that the sound went off or on.
 constexpr auto kSoundNoticeTime = std::chrono::seconds(2);
+// After this long of silence with nothing left to play, the sound device is
+// paused, so that it stops asking for more.
+constexpr auto kAudioRestAfter = std::chrono::milliseconds(500);
+// The window system's connection is read at least this often, for events
+// that the library took in while it answered a request of ours.
+constexpr auto kEventReadEvery = std::chrono::milliseconds(250);
 
 // The window title for what runs: "Zub", or "Zub — <activity>".
 std::string window_title(std::string_view activity) {
@@ -141,7 +151,7 @@ class AudioDevice {
   SDL_AudioDeviceID id_ = 0;
 };
 
-// ---- Window geometry handed between parent and child ---------------------
+// ---- Window geometry ---------------------------------------------------------
 
 struct Geometry {
   int x = 0;
@@ -151,40 +161,10 @@ struct Geometry {
   bool fullscreen = false;
 };
 
-// What the window hands on besides its placement: the sound switched off,
-// and that the missing sound device was already said in this visit.
+// The sound switched off (F8).
 struct SoundState {
   bool muted = false;
-  bool no_device_said = false;
 };
-
-std::string format_handover(const Geometry& g, const SoundState& sound) {
-  return std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.w) + "," + std::to_string(g.h) +
-         "," + (g.fullscreen ? "1" : "0") + "," + (sound.muted ? "1" : "0") + "," + (sound.no_device_said ? "1" : "0");
-}
-
-struct Handover {
-  Geometry geometry;
-  SoundState sound;
-};
-
-std::optional<Handover> parse_handover(const std::string& text) {
-  std::array<long, 7> v{};
-  std::istringstream in(text);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!(in >> v[i])) return std::nullopt;
-    if (i + 1 < v.size() && in.get() != ',') return std::nullopt;
-  }
-  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  const auto in_range = [](long n, long lo, long hi) { return n >= lo && n <= hi; };
-  if (!in_range(v[0], -32768, 32767) || !in_range(v[1], -32768, 32767) || !in_range(v[2], 64, kMaxWindowSide) ||
-      !in_range(v[3], 48, kMaxWindowSide) || !in_range(v[4], 0, 1) || !in_range(v[5], 0, 1) || !in_range(v[6], 0, 1)) {
-    return std::nullopt;
-  }
-  return Handover{Geometry{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                           static_cast<int>(v[3]), v[4] == 1},
-                  SoundState{v[5] == 1, v[6] == 1}};
-}
 
 // ---- Keyboard ------------------------------------------------------------
 
@@ -305,20 +285,19 @@ class WindowHost final : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  bool open(const WindowSettings& settings, const std::string& handover);
+  bool open(const WindowSettings& settings);
 
   bool interactive() const override { return true; }
   void present(const ScreenView& screen) override;
-  void poll_input(Pc& pc) override;
+  HostInput poll_input() override;
   void sleep_until(Clock::time_point deadline) override;
   void speaker(const SpeakerEvent& event) override;
   void set_title(std::string_view activity) override;
-  void before_child(std::string& handover) override;
-  void after_child(const std::string& handover) override;
-  void shutdown(std::string& handover) override;
+  void shutdown() override;
 
  private:
   void open_audio();
+  void open_audio_device();
   void set_icon(const std::filesystem::path& png_file);
   void toggle_mute();
   void update_title();
@@ -329,9 +308,11 @@ class WindowHost final : public Host {
   void settle_keypad();
   void settle_keypad_as_cursor(SDL_Keycode sym);
   void drain_events();
+  bool events_may_wait(Clock::time_point now);
+  void wait_for_events(Clock::time_point now, Clock::time_point wake);
+  void rest_audio(Clock::time_point now);
+  void wake_audio();
   void toggle_fullscreen();
-  void apply_geometry(const Geometry& g);
-  Geometry current_geometry() const;
   void remember_windowed_geometry();
   void draw();
   void redraw_all();
@@ -358,12 +339,16 @@ class WindowHost final : public Host {
   // Windowed placement (kept while full screen, to come back to).
   Geometry windowed_;
   bool fullscreen_ = false;
-  bool hidden_ = false;
-  int border_top_ = 0;  // the window manager's frame, last seen windowed
-  int border_left_ = 0;
-  std::string handed_;  // the placement handed to the running child
 
-  // Input gathered from host events, handed to the Pc by poll_input.
+  // The window system's connection (X11), to sleep on; -1: none known, the
+  // library is asked for events at every poll.
+  int connection_fd_ = -1;
+  // Our own requests may have read events into the library's queue: read
+  // them at the next poll.
+  bool events_to_read_ = true;
+  Clock::time_point last_event_read_{};
+
+  // Input gathered from host events, handed over by poll_input.
   std::deque<Key> keys_;
   bool break_ = false;
   bool close_ = false;  // the window was closed
@@ -384,6 +369,7 @@ class WindowHost final : public Host {
   Clock::time_point anchor_real_{};
   std::uint64_t anchor_emulated_ = 0;
   bool sounding_ = false;
+  bool audio_resting_ = false;  // the device is closed while nothing sounds
   Clock::time_point last_sound_change_{};
 };
 
@@ -398,25 +384,18 @@ WindowHost::~WindowHost() {
   if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
-bool WindowHost::open(const WindowSettings& settings, const std::string& handover) {
+bool WindowHost::open(const WindowSettings& settings) {
   Geometry g;
-  bool placed = false;
   volume_ = settings.volume;
   sound_.muted = settings.mute;
-  if (auto parsed = parse_handover(handover)) {
-    g = parsed->geometry;
-    sound_ = parsed->sound;
-    placed = true;
-  } else {
-    if (settings.size) {
-      g.w = settings.size->width;
-      g.h = settings.size->height;
-    }
-    g.fullscreen = settings.fullscreen;
+  if (settings.size) {
+    g.w = settings.size->width;
+    g.h = settings.size->height;
   }
+  g.fullscreen = settings.fullscreen;
 
-  const int x = placed ? g.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-  const int y = placed ? g.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (g.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(window_title("").c_str(), x, y, g.w, g.h, flags));
@@ -426,7 +405,7 @@ bool WindowHost::open(const WindowSettings& settings, const std::string& handove
   windowed_ = g;
   windowed_.fullscreen = false;
   fullscreen_ = g.fullscreen;
-  if (!placed) SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+  SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
 
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) return false;
@@ -434,6 +413,10 @@ bool WindowHost::open(const WindowSettings& settings, const std::string& handove
   SDL_UpdateWindowSurface(window_.get());
   SDL_StartTextInput();
   update_frame_interval();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    connection_fd_ = ConnectionNumber(info.info.x11.display);
   open_audio();
   return true;
 }
@@ -452,26 +435,27 @@ void WindowHost::open_audio() {
     // The probe of the sound drivers says nothing on the terminal.
     const QuietStderr quiet;
     audio_system_ = std::make_unique<SubSystem>(SDL_INIT_AUDIO);
-    if (audio_system_->ok()) {
-      SDL_AudioSpec want{};
-      want.freq = kAudioRate;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 512;
-      SDL_AudioSpec have{};
-      const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (id != 0) audio_ = std::make_unique<AudioDevice>(id);
-    }
+    if (audio_system_->ok()) open_audio_device();
     if (!audio_) audio_system_.reset();
   }
   if (!audio_) {
-    // Once a visit, not again in each program it starts.
-    if (!sound_.no_device_said) say("zub", "no sound device; playing silently");
-    sound_.no_device_said = true;
+    say("zub", "no sound device; playing silently");
     return;
   }
   synth_ = std::make_unique<SpeakerSynth>(kAudioRate);
-  SDL_PauseAudioDevice(audio_->id(), 0);
+}
+
+void WindowHost::open_audio_device() {
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) return;
+  audio_ = std::make_unique<AudioDevice>(id);
+  SDL_PauseAudioDevice(id, 0);
 }
 
 void WindowHost::set_title(std::string_view activity) {
@@ -490,6 +474,7 @@ void WindowHost::update_title() {
   const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   SDL_SetWindowTitle(window_.get(), title.c_str());
   if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+  events_to_read_ = true;
 }
 
 void WindowHost::toggle_mute() {
@@ -519,6 +504,15 @@ void WindowHost::update_frame_interval() {
 void WindowHost::present(const ScreenView& screen) {
   const auto now = Clock::now();
   pump_audio(now);
+  // Most waits show the screen as it was: one comparison and no more.
+  const bool same = have_screen_ && screen.mode == view_.mode && screen.palette == view_.palette &&
+                    screen.background == view_.background && screen.cursor_row == view_.cursor_row &&
+                    screen.cursor_column == view_.cursor_column &&
+                    std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) == 0;
+  if (same) {
+    if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
+    return;
+  }
   const PixelRect changed = have_screen_ ? changed_area(view_, screen) : PixelRect{0, 0, 640, 200};
   const bool cursor_moved = screen.cursor_row != view_.cursor_row || screen.cursor_column != view_.cursor_column;
   if (!changed.empty() || cursor_moved || !have_screen_) {
@@ -546,7 +540,7 @@ void WindowHost::redraw_all() {
 void WindowHost::draw() {
   frame_pending_ = false;
   last_frame_ = Clock::now();
-  if (hidden_ || !have_screen_) return;
+  if (!have_screen_) return;
   // The framebuffer, made anew by the window system after a change of size.
   SDL_Surface* window = SDL_GetWindowSurface(window_.get());
   if (window == nullptr || window->w <= 0 || window->h <= 0) return;
@@ -567,32 +561,22 @@ void WindowHost::draw() {
   SDL_Rect to = rect;
   SDL_BlitSurface(frame_.get(), &rect, window, &to);  // converts where the window's format differs
   SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  events_to_read_ = true;
 }
 
 // ---- Window placement ------------------------------------------------------
 
 void WindowHost::remember_windowed_geometry() {
-  if (fullscreen_ || hidden_) return;
+  if (fullscreen_) return;
   SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
   SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
-  int top = 0;
-  int left = 0;
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
-    border_top_ = top;
-    border_left_ = left;
-  }
-}
-
-Geometry WindowHost::current_geometry() const {
-  Geometry g = windowed_;
-  g.fullscreen = fullscreen_;
-  return g;
 }
 
 void WindowHost::toggle_fullscreen() {
   remember_windowed_geometry();
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  events_to_read_ = true;
   if (!fullscreen_) {
     SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
@@ -600,88 +584,21 @@ void WindowHost::toggle_fullscreen() {
   redraw_all();
 }
 
-void WindowHost::apply_geometry(const Geometry& g) {
-  windowed_ = g;
-  windowed_.fullscreen = false;
-  if (!g.fullscreen) {
-    if (fullscreen_) {
-      SDL_SetWindowFullscreen(window_.get(), 0);
-      // Back from full screen the window gets its frame again; until it
-      // is known, a move would be off by the frame's size.  A short wait.
-      const auto give_up = Clock::now() + std::chrono::milliseconds(250);
-      while ((border_top_ > 0 || border_left_ > 0) && Clock::now() < give_up) {
-        SDL_PumpEvents();
-        int top = 0;
-        int left = 0;
-        if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) != 0 || top > 0 || left > 0) break;
-        SDL_Delay(5);
-      }
-    }
-    SDL_SetWindowSize(window_.get(), g.w, g.h);
-    SDL_SetWindowPosition(window_.get(), g.x, g.y);
-  } else {
-    SDL_SetWindowSize(window_.get(), g.w, g.h);
-    SDL_SetWindowPosition(window_.get(), g.x, g.y);
-    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
-  fullscreen_ = g.fullscreen;
-}
-
-void WindowHost::before_child(std::string& handover) {
-  remember_windowed_geometry();
-  // A new window is placed by its frame: the window manager puts the
-  // frame's corner where asked.  Handing over the frame's corner puts the
-  // child's picture exactly where this one is.
-  Geometry handed = current_geometry();
-  handed.x -= border_left_;
-  handed.y -= border_top_;
-  handover = format_handover(handed, sound_);
-  handed_ = handover;
-  // The child draws the screen from now on; this window steps aside.
-  SDL_HideWindow(window_.get());
-  hidden_ = true;
-  if (audio_) {
-    SDL_ClearQueuedAudio(audio_->id());
-    SDL_PauseAudioDevice(audio_->id(), 1);
-  }
-}
-
-void WindowHost::after_child(const std::string& handover) {
-  // What the child left, unless it left nothing (a program without a window).
-  const std::optional<Handover> back = handover != handed_ ? parse_handover(handover) : std::nullopt;
-  const std::optional<Geometry> g = back ? std::optional(back->geometry) : std::nullopt;
-  if (back) sound_ = back->sound;  // F8 in the child, and what it said
-  hidden_ = false;
-  // Come back where the child's window was, so that the screen seems one
-  // (placed once shown: the window manager places a window it maps anew by
-  // its frame).
-  SDL_ShowWindow(window_.get());
-  if (g) apply_geometry(*g);
-  SDL_RaiseWindow(window_.get());
-  redraw_all();
-  draw();
-  if (audio_) SDL_PauseAudioDevice(audio_->id(), 0);
-  anchored_ = false;
-}
-
-void WindowHost::shutdown(std::string& handover) {
-  // Let the last note finish playing (briefly), then leave where the window
-  // was for a waiting parent.
+void WindowHost::shutdown() {
+  // Let the last note finish playing (briefly).
   if (audio_ && synth_ && anchored_) {
     const auto now = Clock::now();
     pump_audio(now + std::chrono::milliseconds(5));
     const auto give_up = now + std::chrono::milliseconds(300);
     while (SDL_GetQueuedAudioSize(audio_->id()) > 0 && Clock::now() < give_up) SDL_Delay(5);
   }
-  if (!window_) return;
-  remember_windowed_geometry();
-  handover = format_handover(current_geometry(), sound_);
 }
 
 // ---- Sound -----------------------------------------------------------------
 
 void WindowHost::speaker(const SpeakerEvent& event) {
   if (!synth_) return;
+  wake_audio();
   // Emulated time follows the real clock; each change pins the two
   // together again.
   const auto now = Clock::now();
@@ -690,7 +607,7 @@ void WindowHost::speaker(const SpeakerEvent& event) {
   anchor_real_ = now;
   anchor_emulated_ = event.time_ns;
   if (first && !synth_->skip_silence(event.time_ns)) {
-    // A note still fading from before a child program: its rest is stale.
+    // A note still fading from before a long silence: its rest is stale.
     samples_.clear();
     synth_->render(event.time_ns, samples_);
     samples_.clear();
@@ -702,7 +619,7 @@ void WindowHost::speaker(const SpeakerEvent& event) {
 }
 
 void WindowHost::pump_audio(Clock::time_point now) {
-  if (!synth_ || !audio_ || !anchored_ || hidden_) return;
+  if (!synth_ || !audio_ || !anchored_) return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - anchor_real_).count();
   const std::uint64_t until = anchor_emulated_ + static_cast<std::uint64_t>(std::max<std::int64_t>(0, elapsed));
   if (until <= synth_->rendered_ns()) return;
@@ -734,6 +651,24 @@ void WindowHost::pump_audio(Clock::time_point now) {
   if (skip < samples_.size()) {
     SDL_QueueAudio(id, samples_.data() + skip, static_cast<Uint32>(2 * (samples_.size() - skip)));
   }
+}
+
+// Nothing has sounded for a while (what was queued since is silence): the
+// device is closed, so that its thread sleeps, until the speaker changes
+// again.  (A paused device would still be fed silence.)
+void WindowHost::rest_audio(Clock::time_point now) {
+  if (!audio_ || sounding_ || now - last_sound_change_ < kAudioRestAfter) return;
+  audio_.reset();
+  audio_resting_ = true;
+}
+
+void WindowHost::wake_audio() {
+  if (!audio_resting_) return;
+  audio_resting_ = false;
+  open_audio_device();
+  // The queue starts again from its lead (pump_audio puts it in front), and
+  // the synthesiser from the change that woke it, over the silence between.
+  anchored_ = false;
 }
 
 // ---- Input -------------------------------------------------------------------
@@ -842,32 +777,63 @@ void WindowHost::handle(const SDL_Event& event) {
   }
 }
 
+// Something may have come from the window system since it was last read:
+// its connection has data, or our own requests may have read some into the
+// library's queue, or it is time to look anyway.
+bool WindowHost::events_may_wait(Clock::time_point now) {
+  if (connection_fd_ < 0 || events_to_read_ || now - last_event_read_ >= kEventReadEvery) return true;
+  pollfd connection{connection_fd_, POLLIN, 0};
+  return ::poll(&connection, 1, 0) > 0;
+}
+
 void WindowHost::drain_events() {
+  const auto now = Clock::now();
+  if (events_may_wait(now)) {
+    events_to_read_ = false;
+    last_event_read_ = now;
+    SDL_PumpEvents();
+  }
+  // What the library has queued (from the window system, or the sound
+  // device's own events), without asking the window system again.
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   // A keypad key's text comes in the same batch as the key, if at all.
   settle_keypad();
 }
 
-void WindowHost::poll_input(Pc& pc) {
+// Sleeps until the window system has something for us or `wake`.
+void WindowHost::wait_for_events(Clock::time_point now, Clock::time_point wake) {
+  // Whole milliseconds, rounded up, so that the sleep never spins.
+  const auto ms = static_cast<int>(std::clamp<long long>(
+      std::chrono::ceil<std::chrono::milliseconds>(wake - now).count(), 1, 1000));
+  if (connection_fd_ < 0) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) {
+      handle(event);
+      drain_events();
+    }
+    return;
+  }
+  if (events_to_read_) {
+    drain_events();
+    if (!keys_.empty() || break_ || close_) return;
+  }
+  pollfd connection{connection_fd_, POLLIN, 0};
+  if (::poll(&connection, 1, ms) > 0) drain_events();
+}
+
+HostInput WindowHost::poll_input() {
   drain_events();
-  // A full buffer loses the key, as on the PC.
-  while (!keys_.empty()) {
-    pc.push_key(keys_.front());
-    keys_.pop_front();
-  }
-  if (break_) {
-    break_ = false;
-    pc.request_break();
-  }
-  if (close_) {
-    close_ = false;
-    pc.request_close();
-  }
+  HostInput input;
+  input.keys.assign(keys_.begin(), keys_.end());
+  keys_.clear();
+  input.ctrl_break = std::exchange(break_, false);
+  input.closed = std::exchange(close_, false);
   const auto now = Clock::now();
   pump_audio(now);
   end_sound_notice(now);
   if (frame_pending_ && now - last_frame_ >= frame_interval_) draw();
+  return input;
 }
 
 void WindowHost::sleep_until(Clock::time_point deadline) {
@@ -887,13 +853,9 @@ void WindowHost::sleep_until(Clock::time_point deadline) {
     if (sound_notice_until_) wake = std::min(wake, *sound_notice_until_);
     const bool sound_busy = sounding_ || now - last_sound_change_ < std::chrono::milliseconds(100);
     if (synth_ && anchored_ && sound_busy) wake = std::min(wake, now + kAudioSlice);
-    // Whole milliseconds, rounded up, so that the sleep never spins.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(ms, 1, 1000))) != 0) {
-      handle(event);
-      drain_events();
-    }
+    rest_audio(now);
+    if (audio_ && !sound_busy) wake = std::min(wake, last_sound_change_ + kAudioRestAfter);
+    wait_for_events(now, wake);
   }
 }
 
@@ -912,7 +874,7 @@ bool shows_windows() {
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host(const WindowSettings& settings, const std::string& handover) {
+std::unique_ptr<Host> make_window_host(const WindowSettings& settings) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return nullptr;
@@ -938,7 +900,7 @@ std::unique_ptr<Host> make_window_host(const WindowSettings& settings, const std
   // machine has no graphics processor).
   if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto host = std::make_unique<WindowHost>(std::move(video));
-  if (!host->open(settings, handover)) return nullptr;
+  if (!host->open(settings)) return nullptr;
   return host;
 }
 

@@ -37,18 +37,29 @@ TEST(Clock, TicksAndEventsComeInTimeOrderAnEventBeforeATickOfTheSameTime) {
   EXPECT_EQ(clock.ticks(), 1u);
 }
 
-TEST(Clock, TicksWhileAStartedProgramRanReachTheCountButNotTheHook) {
+TEST(Clock, AStartedProgramHasATickVectorOfItsOwnAndTheTicksReachTheCount) {
   Clock clock(ClockKind::virtual_clock, 0);
   Events none({});
-  int hooked = 0;
-  clock.set_tick_vector([&] { ++hooked; });
+  int parent_hook = 0;
+  int child_hook = 0;
+  clock.set_tick_vector([&] { ++parent_hook; });
   clock.advance_to(1'000'000'000, none);
-  const int before = hooked;
+  const int before = parent_hook;
   const std::uint32_t tod = clock.read_time_of_day([] {});
-  clock.after_child(11'000'000'000);
-  EXPECT_EQ(hooked, before);
-  EXPECT_EQ(clock.now_ns(), 11'000'000'000u);
-  EXPECT_NEAR(clock.read_time_of_day([] {}) - tod, 10 * kTickHz, 1.0);
+
+  Clock::Program started_it = clock.start_program();
+  EXPECT_EQ(clock.program_ms(), 0u) << "the started program's time starts now";
+  clock.tick_vector()();  // an empty one
+  clock.set_tick_vector([&] { ++child_hook; });
+  clock.advance_to(11'000'000'000, none);
+  clock.end_program(std::move(started_it));
+
+  EXPECT_EQ(parent_hook, before) << "the ticks of the started program went to its own hook";
+  EXPECT_NEAR(child_hook, 10 * kTickHz, 1.0);
+  EXPECT_NEAR(clock.read_time_of_day([] {}) - tod, 10 * kTickHz, 1.0) << "and reached the count";
+  EXPECT_EQ(clock.program_ms(), 11'000u) << "the first program's time goes on";
+  clock.advance_to(12'000'000'000, none);
+  EXPECT_NEAR(parent_hook - before, kTickHz, 1.0) << "its hook is back";
 }
 
 }  // namespace

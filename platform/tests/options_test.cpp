@@ -19,7 +19,7 @@ class Environment : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
-                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SESSION", "ZUB_SHARE_DIR",
+                          "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SHARE_DIR",
                           "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
       ::unsetenv(v);
   }
@@ -137,23 +137,20 @@ TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
   }
 }
 
-TEST_F(Environment, TheGamesFilesAreInTheInstalledShareFolderElseBesideThePrograms) {
+TEST_F(Environment, TheGamesFilesAreInTheInstalledShareFolderElseBesideTheProgram) {
   TempDir dir;
   // This test program's own folder, as the system tells it.
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const Options o = options_from_environment();
-  EXPECT_EQ(o.program_dir, self);
-  EXPECT_EQ(o.share_dir, default_share_dir(self));
+  EXPECT_EQ(options_from_environment().share_dir, default_share_dir(self));
 
-  // The installed layout: prefix/libexec/zub/launcher and prefix/share/zub.
-  const std::filesystem::path libexec = dir.path() / "libexec" / "zub";
-  std::filesystem::create_directories(libexec);
-  EXPECT_EQ(default_share_dir(libexec), libexec) << "no share/zub yet: the programs' own folder";
+  // The installed layout: prefix/bin/zub and prefix/share/zub.
+  const std::filesystem::path bin = dir.path() / "bin";
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(default_share_dir(bin), bin) << "no share/zub yet: the program's own folder";
   std::filesystem::create_directories(dir.path() / "share" / "zub");
-  EXPECT_EQ(default_share_dir(libexec), dir.path() / "share" / "zub");
+  EXPECT_EQ(default_share_dir(bin), dir.path() / "share" / "zub");
 
-  // Named: taken as a whole path, so that a started program in another
-  // folder finds it as well.
+  // Named: taken as a whole path.
   set("ZUB_SHARE_DIR", dir.path().string());
   EXPECT_EQ(options_from_environment().share_dir, dir.path());
 }
@@ -174,18 +171,6 @@ TEST_F(Environment, AKeyScriptIsReadUpTo1MbAndNoFurther) {
       EXPECT_EQ(std::string(e.what()), "the key script " + script + " is longer than 1 MB (1048576 bytes)");
     }
   }
-}
-
-TEST_F(Environment, AStartedProgramTakesOnlyItsSessionFromTheEnvironment) {
-  // Its settings come with the session; the variables are not read again
-  // (a key script given as a pipe could not be).
-  set("ZUB_SESSION", "7");
-  set("ZUB_KEYS", "/no/such/keys.txt");
-  set("ZUB_VIDEO", "fullscreen");
-  const Options o = options_from_environment();
-  EXPECT_EQ(o.session_fd, 7);
-  set("ZUB_SESSION", "seven");
-  EXPECT_THROW(options_from_environment(), std::runtime_error);
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ TEST(Keyboard, BufferHoldsSixteenKeysAndReadyDoesNotRemove) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(pc.read_key().ascii, 'a' + i);
 }
 
+TEST(Keyboard, ClearingTheBufferDropsTheKeysTypedButNoKeyOfTheScript) {
+  Pc pc(with_keys("ab"), "test");
+  EXPECT_TRUE(pc.push_key(Key{'x', 0x2D}));
+  EXPECT_TRUE(pc.push_key(Key{'y', 0x15}));
+  pc.clear_keys();
+  // The script types its next key when the program looks for one.
+  EXPECT_EQ(pc.read_key().ascii, 'a');
+  pc.clear_keys();
+  EXPECT_EQ(pc.read_key().ascii, 'b');
+  // Keys typed after the clearing stay.
+  pc.clear_keys();
+  EXPECT_TRUE(pc.push_key(Key{'z', 0x2C}));
+  EXPECT_EQ(pc.read_key().ascii, 'z');
+}
+
 TEST(KeyScript, TypesCharactersAndNamedKeysAsTheBiosReportsThem) {
   Pc pc(with_keys("aB 1\n <Enter><Esc><Space><Backspace><Tab><Up><Down><Left><Right><F1><F10><lt><Ctrl-C>"),
         "test");
@@ -428,7 +443,7 @@ TEST(Files, AFileWrittenIsTheOnlyOneOfItsNameAndDeletingTakesEveryCase) {
   EXPECT_FALSE(pc.delete_file("out.dat"));
 }
 
-TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
+TEST(Files, NewFilesAreTheUsersAloneAndAReplacedFileKeepsItsMode) {
   TempDir dir;
   Options o = Options::headless_virtual();
   o.directory = dir.path();
@@ -442,7 +457,7 @@ TEST(Files, NewFilesGetTheOrdinaryModeAndAReplacedFileKeepsItsOwn) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     const mode_t old = ::umask(mask);
     write("new.dat");
-    EXPECT_EQ(mode_of(dir.path() / "new.dat"), 0666 & ~mask) << "umask " << mask;
+    EXPECT_EQ(mode_of(dir.path() / "new.dat"), 0600u) << "umask " << mask;
     fs::remove(dir.path() / "new.dat");
     ::umask(old);
   }
@@ -576,13 +591,15 @@ class WatchedWindow : public Host {
     last_mode = screen.mode;
     last_memory.assign(screen.memory.begin(), screen.memory.end());
   }
-  void poll_input(Pc& pc) override {
-    if (++polls != at_poll_) return;
+  HostInput poll_input() override {
+    HostInput input;
+    if (++polls != at_poll_) return input;
     if (then_ == Then::key) {
-      pc.push_key(Key{'k', 0x25});
+      input.keys.push_back(Key{'k', 0x25});
     } else {
-      pc.request_close();
+      input.closed = true;
     }
+    return input;
   }
   void sleep_until(std::chrono::steady_clock::time_point deadline) override {
     longest_sleep = std::max(longest_sleep, deadline - clock);

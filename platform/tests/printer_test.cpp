@@ -2,19 +2,26 @@
 // certificates folder, the print service, or the printer bytes appended to a
 // file or a port), with nothing lost or half written when that fails.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "interrupts.h"
 #include "printer_device.h"
 #include "zub/platform/pc.h"
 #include "zub/testing/temp_dir.h"
@@ -244,6 +251,63 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
     EXPECT_EQ(outcome.kept, fs::path("certificates") / *kept.begin());
     EXPECT_EQ(game.read("certificates/" + *kept.begin()).substr(0, 5), "%PDF-");
   }
+}
+
+TEST(PrinterDevice, RawPortIsWaitedForUntilTheProgramIsToldToEnd) {
+  // A port as a named pipe whose buffer holds 4 KB: the job of 20 KB goes
+  // out in parts, as the reader takes them.
+  install_interrupt_handlers();
+  TempDir dir;
+  const fs::path port = dir.path() / "port";
+  ASSERT_EQ(::mkfifo(port.c_str(), 0600), 0);
+  const int reader = ::open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  Bytes job(20000);
+  for (std::size_t i = 0; i < job.size(); ++i) job[i] = static_cast<std::uint8_t>(i * 7);
+  const auto queued = [&] {
+    int n = 0;
+    ::ioctl(reader, FIONREAD, &n);
+    return n;
+  };
+
+  // A reader that takes it all: the whole job, in order.
+  {
+    Bytes taken;
+    std::thread take([&] {
+      while (taken.size() < job.size()) {
+        pollfd readable{reader, POLLIN, 0};
+        ::poll(&readable, 1, 20);
+        std::uint8_t bytes[1000];
+        for (ssize_t n; (n = ::read(reader, bytes, sizeof bytes)) > 0;) taken.insert(taken.end(), bytes, bytes + n);
+      }
+    });
+    PrinterDevice printer(say, PrinterDestination::raw(port), printer::Paper::a4, dir.path());
+    const PrintOutcome outcome = print(printer, job);
+    take.join();
+    EXPECT_EQ(outcome.result, Result::sent) << outcome.error;
+    EXPECT_TRUE(outcome.to_device);
+    EXPECT_EQ(taken, job);
+  }
+
+  // A reader that takes nothing: the device waits until SIGTERM comes, to
+  // whichever thread of the program it comes.
+  std::thread terminate([&] {
+    for (int i = 0; i < 500 && queued() < capacity; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(::getpid(), SIGTERM);
+  });
+  PrinterDevice printer(say, PrinterDestination::raw(port), printer::Paper::a4, dir.path());
+  ::testing::internal::CaptureStderr();
+  const PrintOutcome stopped = print(printer, job);
+  ::testing::internal::GetCapturedStderr();
+  terminate.join();
+  EXPECT_EQ(queued(), capacity) << "the port was filled before";
+  EXPECT_EQ(stopped.result, Result::failed);
+  EXPECT_EQ(stopped.error, "cannot write to " + port.string() + ": stopped: the program was told to end");
+  EXPECT_EQ(take_interrupt(), SIGTERM);
+  ::close(reader);
 }
 
 TEST(PrinterDevice, WhatPrintsNothingAndWhatIsTooLarge) {

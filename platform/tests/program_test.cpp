@@ -1,24 +1,23 @@
-// Starting a program and waiting for it: the child continues the key script
-// and the clock where the parent stopped, and the parent continues after it.
+// Starting a program and waiting for it: the program runs in a frame of its
+// own on the same machine; it continues the key script and the clock where
+// the program that started it stopped, and that one continues after it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
+#include "test_programs.h"
 #include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 #include "zub/testing/wav_reader.h"
-#include "zub/platform/pc.h"
 
-#ifndef ZUB_TEST_CHILD
-#error "ZUB_TEST_CHILD must name the test child program"
+#ifndef ZUB_TEST_PARENT
+#error "ZUB_TEST_PARENT must name the test parent program"
 #endif
 
 namespace zub::platform {
@@ -26,26 +25,31 @@ namespace {
 
 using namespace zub::test_support;
 using namespace std::chrono_literals;
+using testing::kTestPrograms;
 
 namespace fs = std::filesystem;
 
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(ZUB_TEST_CHILD, dir.path() / "child", fs::copy_options::overwrite_existing);
     options = Options::headless_virtual();
     options.directory = dir.path();
   }
+  Pc make_pc(const std::string& name = "parent") { return Pc(options, name, nullptr, kTestPrograms); }
   TempDir dir;
   Options options;
 };
 
 TEST_F(ProgramStart, ChildContinuesTheScriptAndTheParentContinuesAfterIt) {
   options.key_script = "a<wait 5>bc d";
-  Pc pc(options, "parent");
+  TempDir share;
+  share.write("shared.txt", "from the share folder\n");
+  options.share_dir = share.path();
+  Pc pc = make_pc();
   EXPECT_EQ(pc.read_key().ascii, 'a');
   const std::uint32_t before = pc.time_of_day_ticks();
-  const auto status = pc.run_program("CHILD.EXE");
+  pc.set_video_mode(4);
+  const auto status = pc.run_program("child.exe");
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 5);
   const std::string out = dir.read("child.out");
@@ -53,55 +57,80 @@ TEST_F(ProgramStart, ChildContinuesTheScriptAndTheParentContinuesAfterIt) {
   EXPECT_EQ(out.substr(0, 2), "bc") << "the child typed the keys after the parent's";
   const std::uint32_t child_time = static_cast<std::uint32_t>(std::stoul(out.substr(3)));
   EXPECT_GE(child_time, before + 4) << "the wait in the script passed in the child's time";
+  EXPECT_NE(out.find("\r\nfrom the share folder\r\n"), std::string::npos) << "the child reads the same share folder: " << out;
   EXPECT_EQ(pc.read_key().ascii, 'd') << "the parent goes on after the child's keys";
   EXPECT_GE(pc.time_of_day_ticks(), child_time) << "the parent's clock went on while the child ran";
+  EXPECT_EQ(pc.video_mode(), 4) << "the parent's screen is as it left it";
+  EXPECT_EQ(pc.program_name(), "parent");
 }
 
-TEST_F(ProgramStart, AProgramBesideTheRunningOneComesFirstAndRunsInTheGameFolder) {
-  // The game folder holds a program of the same name that must not run.
-  fs::remove(dir.path() / "child");
-  dir.write("child", "#!/bin/sh\nexit 42\n");
-  fs::permissions(dir.path() / "child", fs::perms::owner_all);
-  TempDir programs;
-  fs::copy_file(ZUB_TEST_CHILD, programs.path() / "child");
-  TempDir share;
-  share.write("shared.txt", "from the share folder\n");
-  options.program_dir = programs.path();
-  options.share_dir = share.path();
-  options.key_script = "bc";
-  Pc pc(options, "parent");
-  EXPECT_TRUE(pc.file_exists("CHILD.EXE"));
-  EXPECT_EQ(pc.run_program("CHILD.EXE"), 5);
-  const std::string out = dir.read("child.out");
-  EXPECT_TRUE(out.starts_with("bc ")) << out;
-  EXPECT_NE(out.find("\r\nfrom the share folder\r\n"), std::string::npos) << "the child reads the same share folder: " << out;
-  EXPECT_FALSE(programs.exists("child.out")) << "it ran in the game folder";
-
-  // Where the programs' folder has none, the game folder's program runs.
-  options.program_dir = share.path();
-  Pc other(options, "parent");
-  EXPECT_EQ(other.run_program("CHILD.EXE"), 42);
+TEST_F(ProgramStart, AStartedProgramHasAMachineOfItsOwnAndLeavesNothingBehind) {
+  struct Seen {
+    std::uint8_t mode = 0;
+    bool hook_called = false;
+    std::string name;
+  };
+  static Seen seen;
+  seen = {};
+  static int parent_hook_calls = 0;
+  parent_hook_calls = 0;
+  static constexpr std::array<Program, 1> kLooker{{{"look.exe", "Look", [](Pc& pc) {
+    seen.mode = pc.video_mode();
+    seen.name = pc.program_name();
+    pc.set_tick_vector([] { seen.hook_called = true; });
+    pc.set_video_mode(4);
+    pc.set_title("Look");
+    const std::uint8_t band[] = {0x1B, '3', 24};
+    pc.printer_write(band);
+    pc.busy_loop(501 * 100);
+    return 0;
+  }}}};
+  options.printer = PrinterDestination::raw("lpt.prn");
+  Pc pc(options, "parent", nullptr, kLooker);
+  pc.console_write("Loading...");
+  pc.set_tick_vector([] { ++parent_hook_calls; });
+  EXPECT_EQ(pc.run_program("LOOK.EXE"), 0);
+  EXPECT_EQ(seen.mode, 3) << "the started program starts on a screen of its own";
+  EXPECT_EQ(seen.name, "look");
+  EXPECT_TRUE(seen.hook_called);
+  EXPECT_EQ(parent_hook_calls, 0) << "its ticks went to its own hook";
+  EXPECT_EQ(pc.screen().memory[0], 'L') << "the parent's screen is as it was";
+  const int before = parent_hook_calls;
+  pc.busy_loop(501 * 100);
+  EXPECT_GT(parent_hook_calls, before) << "the parent's hook is back";
+  EXPECT_EQ(dir.read("lpt.prn"), std::string("\x1b" "3\x18", 3)) << "its open printout ended with it";
 }
 
 TEST_F(ProgramStart, AMissingProgramIsNotStarted) {
-  Pc pc(options, "parent");
+  Pc pc = make_pc();
   const ProgramResult missing = pc.run_program("gapz.exe");
   EXPECT_FALSE(missing.has_value());
   EXPECT_EQ(missing.failure(), ProgramResult::Failure::not_found);
   EXPECT_FALSE(pc.file_exists("gapz.exe"));
-  EXPECT_TRUE(pc.file_exists("child.exe")) << "the built program stands for its .exe name";
-  EXPECT_TRUE(pc.open_file("CHILD.EXE", FileMode::read, Translation::binary).has_value());
-  EXPECT_FALSE(pc.run_program("../child").has_value());
+  EXPECT_TRUE(pc.file_exists("child.exe")) << "a program of the table is there, by any case of its name";
+  EXPECT_TRUE(pc.file_exists("PARENT.EXE"));
+  EXPECT_FALSE(pc.run_program("child").has_value()) << "the name of the program file, extension and all";
+  EXPECT_FALSE(pc.run_program("../child.exe").has_value());
+}
+
+TEST_F(ProgramStart, AnErrorOfTheProgramEndsItWithItsMessageAndStatus2) {
+  Pc pc = make_pc();
+  std::ostringstream messages;
+  pc.set_message_stream(messages);
+  EXPECT_EQ(pc.run_program("failing.exe"), 2);
+  EXPECT_EQ(messages.str(), "failing: it went wrong\n");
+  EXPECT_EQ(pc.program_name(), "parent");
+  pc.set_video_mode(4);
+  EXPECT_EQ(pc.video_mode(), 4) << "the parent goes on";
 }
 
 TEST_F(ProgramStart, ClosingTheWindowOfAStartedProgramEndsEveryProgramThatWaitsForIt) {
-  // This Pc starts "parent", which starts "child"; the child's window is
-  // closed.  Both started programs end, and so does this one, without
-  // going on after the start.
-  fs::copy_file(ZUB_TEST_CHILD, dir.path() / "parent", fs::copy_options::overwrite_existing);
+  // This Pc runs "grandparent", which starts "parent", which starts
+  // "child"; the child's window is closed.  Both started programs end, and
+  // so does this one, without going on after the start.
   dir.write("close.me", "");
   options.key_script = "bc";
-  Pc pc(options, "grandparent");
+  Pc pc = make_pc("grandparent");
   int status = -1;
   try {
     (void)pc.run_program("parent.exe");
@@ -116,7 +145,7 @@ TEST_F(ProgramStart, ClosingTheWindowOfAStartedProgramEndsEveryProgramThatWaitsF
   // Ctrl-Break in the child ends the child only.
   fs::remove(dir.path() / "close.me");
   options.key_script = "b<Ctrl-Break>";
-  Pc other(options, "parent");
+  Pc other = make_pc();
   EXPECT_EQ(other.run_program("child.exe"), 0);
   other.set_video_mode(4);
   EXPECT_EQ(other.video_mode(), 4) << "the parent goes on";
@@ -124,7 +153,7 @@ TEST_F(ProgramStart, ClosingTheWindowOfAStartedProgramEndsEveryProgramThatWaitsF
 
 TEST_F(ProgramStart, AChildWhoseScriptRunsOutEndsWithStatus3) {
   options.key_script = "x";
-  Pc pc(options, "parent");
+  Pc pc = make_pc();
   const auto status = pc.run_program("child.exe");
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 3);
@@ -136,7 +165,7 @@ TEST_F(ProgramStart, TheChildContinuesTheRecordingOfItsParent) {
   options.audio_out = dir.path() / "speaker.wav";
   std::uint64_t child_started = 0, child_ended = 0, end = 0;
   {
-    Pc pc(options, "parent");
+    Pc pc = make_pc();
     tone_on(pc, 2711);
     pc.busy_loop(501 * 40);
     tone_off(pc);
@@ -161,13 +190,12 @@ TEST_F(ProgramStart, TheChildContinuesTheRecordingOfItsParent) {
 }
 
 TEST_F(ProgramStart, TheChildPrintsWhereItsParentPrints) {
-  fs::copy_file(ZUB_TEST_CHILD, dir.path() / "printing", fs::copy_options::overwrite_existing);
   // The printer bytes to a file named without a folder: the parent's DOS
   // folder.  The child's end ends its job.
   options.printer = PrinterDestination::raw("lpt.prn");
   options.paper = printer::Paper::letter;
   {
-    Pc pc(options, "parent");
+    Pc pc = make_pc();
     EXPECT_EQ(pc.run_program("printing.exe"), 5);
   }
   EXPECT_EQ(dir.read("child.out"), "raw:" + (dir.path() / "lpt.prn").string() + " letter");
@@ -176,7 +204,7 @@ TEST_F(ProgramStart, TheChildPrintsWhereItsParentPrints) {
   // A PDF in the parent's certificates folder.
   options.printer = PrinterDestination::pdf();
   {
-    Pc pc(options, "parent");
+    Pc pc = make_pc();
     EXPECT_EQ(pc.run_program("printing.exe"), 5);
   }
   EXPECT_EQ(dir.read("child.out"), "pdf letter");
@@ -188,7 +216,7 @@ TEST_F(ProgramStart, TheChildPrintsWhereItsParentPrints) {
   options.printer = PrinterDestination::cups("Office Upstairs");
   ::setenv("CUPS_SERVER", (dir.path() / "no-cupsd.sock").c_str(), 1);
   {
-    Pc pc(options, "parent");
+    Pc pc = make_pc();
     EXPECT_EQ(pc.run_program("printing.exe"), 5);
   }
   ::unsetenv("CUPS_SERVER");
@@ -196,127 +224,58 @@ TEST_F(ProgramStart, TheChildPrintsWhereItsParentPrints) {
   EXPECT_EQ(files_in(dir.path() / "certificates").size(), 2u);
 }
 
-TEST_F(ProgramStart, TheHandOverNeedsNoTemporaryFolder) {
-  // The session goes in memory: a temporary folder that is missing, or is
-  // no folder, changes nothing, and nothing is put there.
-  TempDir tmp;
-  tmp.write("not-a-folder", "");
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old != nullptr ? old : "";
-  for (const fs::path& folder : {tmp.path() / "missing", tmp.path() / "not-a-folder"}) {
-    fs::remove(dir.path() / "child.out");
-    ::setenv("TMPDIR", folder.c_str(), 1);
-    options.key_script = "bcd";
-    Pc pc(options, "parent");
-    EXPECT_EQ(pc.run_program("child.exe"), 5) << folder;
-    EXPECT_EQ(dir.read("child.out").substr(0, 2), "bc") << folder;
-    EXPECT_EQ(pc.read_key().ascii, 'd') << folder;
-  }
-  if (old != nullptr) {
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
-  EXPECT_EQ(files_in(tmp.path()), std::set<std::string>{"not-a-folder"});
-}
-
-TEST_F(ProgramStart, ASessionThatCannotBeHandedOverIsAFailureNotAFreshStart) {
-  options.key_script = "bcd";
-  // No file may grow beyond 128 bytes, as on a full machine: the session
-  // (longer) cannot be handed over, and the child is not started to begin
-  // the script afresh.  (The message is shorter.)
-  const auto start_on_a_full_machine = [&] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{128, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    Pc pc(options, "parent");
-    const ProgramResult result = pc.run_program("child.exe");
-    const bool reported = !result && result.failure() == ProgramResult::Failure::not_started;
-    std::exit(reported && !fs::exists(dir.path() / "child.started") && pc.read_key().ascii == 'b' ? 0 : 1);
-  };
-  EXPECT_EXIT(start_on_a_full_machine(), ::testing::ExitedWithCode(0),
-              "parent: cannot start child.exe: cannot write its session: File too large");
-}
-
 // The parent as a process of its own, on the real clock: its child waits
 // about 20 s for its keys.
-class ProgramStartProcesses : public ProgramStart {
+class ProgramStartProcess : public ProgramStart {
  protected:
   void SetUp() override {
     ProgramStart::SetUp();
-    fs::copy_file(ZUB_TEST_CHILD, dir.path() / "parent", fs::copy_options::overwrite_existing);
     dir.write("keys.txt", "<wait 400>bc");
-    // Orphans come back to this process, which reaps them.
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   }
 
   std::unique_ptr<Process> start_parent() {
-    return std::make_unique<Process>(std::vector<std::string>{(dir.path() / "parent").string()},
+    return std::make_unique<Process>(std::vector<std::string>{ZUB_TEST_PARENT},
                                      Environment{{"ZUB_VIDEO", "headless"},
                                                  {"ZUB_CLOCK", "real"},
                                                  {"ZUB_KEYS", (dir.path() / "keys.txt").string()},
-                                                 {"ZUB_AUDIO_OUT", (dir.path() / "speaker.wav").string()},
-                                                 {"ZUB_SESSION", ""},
-                                                 {"TMPDIR", tmp.path().string()}},
+                                                 {"ZUB_AUDIO_OUT", (dir.path() / "speaker.wav").string()}},
                                      dir.path(), dir.path() / "output.txt");
   }
 
-  // The child's process id, once it has started.
-  pid_t wait_for_child() {
+  bool wait_for_child() {
     const auto give_up = std::chrono::steady_clock::now() + 15s;
     while (!dir.exists("child.started") && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(20ms);
-    return dir.exists("child.started") ? static_cast<pid_t>(std::stol(dir.read("child.started"))) : -1;
+    return dir.exists("child.started");
   }
+};
 
-  // What the programs leave in their folder, and nothing elsewhere.
-  void expect_no_files_left() {
-    EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"child", "parent", "keys.txt", "child.started",
-                                                           "output.txt", "speaker.wav"}))
+TEST_F(ProgramStartProcess, SigtermAndSighupEndTheChildAndThenTheParent) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    for (const char* name : {"child.started", "speaker.wav", "output.txt"}) fs::remove(dir.path() / name);
+    auto parent = start_parent();
+    ASSERT_TRUE(wait_for_child()) << dir.read("output.txt");
+    parent->signal(sig);
+    EXPECT_EQ(parent->wait(10s), -sig) << "the parent ends by the signal, once all is restored";
+    EXPECT_FALSE(dir.exists("child.out"));
+    EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"keys.txt", "child.started", "output.txt", "speaker.wav"}))
         << dir.read("output.txt");
-    EXPECT_TRUE(files_in(tmp.path()).empty());
     // The recording's header tells the length of what was written.
     EXPECT_GT(read_wav(dir.read("speaker.wav")).rate, 0);
   }
-
-  TempDir tmp;
-};
-
-TEST_F(ProgramStartProcesses, SigtermAndSighupEndTheChildAndThenTheParentAsCtrlCDoes) {
-  for (const int sig : {SIGTERM, SIGHUP}) {
-    for (const auto& name : files_in(dir.path()))
-      if (name == "child.started" || name == "speaker.wav" || name == "output.txt") fs::remove(dir.path() / name);
-    auto parent = start_parent();
-    const pid_t child = wait_for_child();
-    ASSERT_GT(child, 0) << dir.read("output.txt");
-    parent->signal(sig);
-    EXPECT_EQ(parent->wait(10s), -sig) << "the parent ends by the signal, once all is restored";
-    EXPECT_NE(::kill(child, 0), 0) << "the child ended first, and was waited for";
-    EXPECT_FALSE(dir.exists("child.out"));
-    expect_no_files_left();
-  }
 }
 
-TEST_F(ProgramStartProcesses, AParentKilledOutrightTakesItsChildAlongAndLeavesNoFileBehind) {
+TEST_F(ProgramStartProcess, AStartedProgramRunsInTheSameProcess) {
   auto parent = start_parent();
-  const pid_t child = wait_for_child();
-  ASSERT_GT(child, 0) << dir.read("output.txt");
-  parent->signal(SIGKILL);
-  EXPECT_EQ(parent->wait(10s), -SIGKILL);
-  // The child, now this process's (the subreaper's), ends by itself as at
-  // SIGTERM, long before its keys would come.
-  int status = 0;
-  pid_t ended = 0;
-  const auto give_up = std::chrono::steady_clock::now() + 10s;
-  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(20ms);
-  if (ended == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    FAIL() << "the child played on alone";
-  }
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-  EXPECT_FALSE(dir.exists("child.out"));
-  expect_no_files_left();
+  ASSERT_TRUE(wait_for_child()) << dir.read("output.txt");
+  // While the child waits for its keys, the parent has no process of its
+  // own to wait for: its threads are its only children.
+  std::ifstream children("/proc/" + std::to_string(parent->pid()) + "/task/" + std::to_string(parent->pid()) +
+                         "/children");
+  std::string listed;
+  children >> listed;
+  EXPECT_EQ(listed, "") << "a child process " << listed;
+  parent->signal(SIGTERM);
+  EXPECT_EQ(parent->wait(10s), -SIGTERM);
 }
 
 }  // namespace

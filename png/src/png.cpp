@@ -5,12 +5,11 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "packed.h"
 
 namespace zub::png {
 namespace {
@@ -51,21 +50,8 @@ void read_bytes(png_structp png, png_bytep data, png_size_t length) {
   in->at += length;
 }
 
-int bit_depth_for(std::size_t colours) {
-  if (colours <= 2) return 1;
-  if (colours <= 4) return 2;
-  if (colours <= 16) return 4;
-  return 8;
-}
-
-// Rows packed as the file stores them.
-struct Rows {
-  std::vector<png_byte> bytes;
-  std::vector<png_bytep> pointers;
-};
-
-bool encode_rows(const Image& image, Rows& rows, const std::vector<png_color>& colours, int depth, Failure& failure,
-                 std::vector<std::uint8_t>& out) {
+bool encode_rows(const PackedImage& image, const std::vector<png_color>& colours, std::vector<png_bytep>& rows,
+                 Failure& failure, std::vector<std::uint8_t>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -78,7 +64,7 @@ bool encode_rows(const Image& image, Rows& rows, const std::vector<png_color>& c
   const auto w = static_cast<png_uint_32>(image.width);
   const auto h = static_cast<png_uint_32>(image.height);
   if (image.indexed()) {
-    png_set_IHDR(png, info, w, h, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, w, h, image.depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   } else {
@@ -87,7 +73,7 @@ bool encode_rows(const Image& image, Rows& rows, const std::vector<png_color>& c
   }
   png_set_compression_level(png, 9);
   png_write_info(png, info);
-  png_write_image(png, rows.pointers.data());
+  png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -210,38 +196,17 @@ Packed decode_packed(Input& input, const PackedLayout& want, Failure& failure) {
 }  // namespace
 
 std::string encode(const Image& image, std::vector<std::uint8_t>& out) {
-  if (image.width <= 0 || image.height <= 0) return "an empty picture has no PNG form";
-  const auto width = static_cast<std::size_t>(image.width);
-  const auto height = static_cast<std::size_t>(image.height);
-  if (image.pixels.size() != width * height) return "the picture's pixels do not fill its size";
-  if (image.palette.size() > 256) return "a PNG palette holds at most 256 colours";
-  const int depth = image.indexed() ? bit_depth_for(image.palette.size()) : 8;
-  const std::size_t row_bytes = image.indexed() ? (width * static_cast<std::size_t>(depth) + 7) / 8 : width * 3;
-  Rows rows;
-  rows.bytes.assign(row_bytes * height, 0);
-  for (std::size_t y = 0; y < height; ++y) {
-    png_byte* row = rows.bytes.data() + y * row_bytes;
-    for (std::size_t x = 0; x < width; ++x) {
-      const std::uint32_t p = image.pixels[y * width + x];
-      if (image.indexed()) {
-        if (p >= image.palette.size()) return "a pixel's colour is not in the palette";
-        // Leftmost pixel in the highest bits.
-        const std::size_t bit = x * static_cast<std::size_t>(depth);
-        row[bit / 8] = static_cast<png_byte>(row[bit / 8] | p << (8 - depth - static_cast<int>(bit % 8)));
-      } else {
-        row[3 * x] = static_cast<png_byte>(p >> 16);
-        row[3 * x + 1] = static_cast<png_byte>(p >> 8);
-        row[3 * x + 2] = static_cast<png_byte>(p);
-      }
-    }
-    rows.pointers.push_back(row);
-  }
+  PackedImage packed;
+  if (std::string error = pack(image, packed); !error.empty()) return error;
   std::vector<png_color> colours;
-  for (const std::uint32_t c : image.palette)
+  for (const std::uint32_t c : packed.palette)
     colours.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+  std::vector<png_bytep> rows;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(packed.height); ++y)
+    rows.push_back(packed.rows.data() + y * packed.row_bytes);
   Failure failure;
   out.clear();
-  if (!encode_rows(image, rows, colours, depth, failure, out)) return std::string("libpng: ") + failure.text;
+  if (!encode_rows(packed, colours, rows, failure, out)) return std::string("libpng: ") + failure.text;
   return {};
 }
 
@@ -282,25 +247,6 @@ std::string decode_packed_rows(std::span<const std::uint8_t> bytes, int width, i
       break;
   }
   return std::string("not the picture wanted: ") + failure.text;
-}
-
-std::string write_file(const std::filesystem::path& path, const Image& image) {
-  std::vector<std::uint8_t> bytes;
-  if (const std::string error = encode(image, bytes); !error.empty()) return "cannot write " + path.string() + ": " + error;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return "cannot write " + path.string() + ": " + std::strerror(errno);
-  return {};
-}
-
-std::string read_file(const std::filesystem::path& path, Image& image) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot open " + path.string() + ": " + std::strerror(errno);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return "cannot read " + path.string() + ": " + std::strerror(errno);
-  if (const std::string error = decode(bytes, image); !error.empty()) return path.string() + " is " + error;
-  return {};
 }
 
 }  // namespace zub::png

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "packed.h"
 #include "zub/png/png.h"
 #include "zub/testing/temp_dir.h"
 
@@ -34,6 +35,35 @@ TEST(Png, PicturesComeBackAsTheyWentWithEveryPaletteSize) {
     EXPECT_EQ(back.palette, image.palette) << colours;
     EXPECT_EQ(back.pixels, image.pixels) << colours;
   }
+}
+
+// The encoder of builds without libpng (the web build's screen captures):
+// libpng reads back what it wrote, pixel for pixel, with every palette
+// size and with the RGB screens the captures hold.
+TEST(Png, TheOwnEncodersFilesAreReadBackByLibpng) {
+  // A screen of flat colour fields, as captures show.
+  Image screen{320, 200, {}, {}};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) screen.pixels.push_back(x < 100 ? 0x55FFFF : (y / 8 + x / 8) % 5 == 0 ? 0xFF55FF : 0x000000);
+  std::vector<Image> images{screen};
+  for (const std::size_t colours : {0u, 2u, 3u, 4u, 16u, 17u, 256u})
+    images.push_back(random_image(13, 7, colours, static_cast<std::uint32_t>(colours) + 100));
+  for (const Image& image : images) {
+    SCOPED_TRACE(std::to_string(image.palette.size()) + " colours, " + std::to_string(image.width) + " wide");
+    PackedImage packed;
+    ASSERT_EQ(pack(image, packed), "");
+    const std::vector<std::uint8_t> bytes = write_png(packed);
+    Image back;
+    ASSERT_EQ(decode(bytes, back), "");
+    EXPECT_EQ(back.width, image.width);
+    EXPECT_EQ(back.height, image.height);
+    EXPECT_EQ(back.palette, image.palette);
+    EXPECT_EQ(back.pixels, image.pixels);
+  }
+  // The flat screen compresses to a few kilobytes (of 192 KB of pixels).
+  PackedImage packed;
+  ASSERT_EQ(pack(screen, packed), "");
+  EXPECT_LT(write_png(packed).size(), 8000u);
 }
 
 TEST(Png, AFourColourPictureTakesTwoBitsAPixel) {

@@ -37,10 +37,6 @@ std::string reason() {
 
 }  // namespace
 
-std::string certificate_job_title(std::string_view child_name) {
-  return "Zub certificate for " + std::string(child_name);
-}
-
 CupsSubmission send_to_cups(std::span<const std::uint8_t> pdf, std::string_view queue, std::string_view title,
                             Paper paper, Turn turn) {
   CupsSubmission result;

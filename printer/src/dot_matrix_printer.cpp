@@ -1,5 +1,7 @@
 #include "zub/printer/dot_matrix_printer.h"
 
+#include "zub/printer/cups.h"
+
 namespace zub::printer {
 
 DotMatrixPrinter::DotMatrixPrinter(PrinterSettings settings)
@@ -27,6 +29,10 @@ FinishedJob DotMatrixPrinter::end_job() {
   job.png_pages = std::move(png_pages_);
   png_pages_.clear();
   return job;
+}
+
+std::string certificate_job_title(std::string_view child_name) {
+  return "Zub certificate for " + std::string(child_name);
 }
 
 FinishedJob render_job(std::span<const std::uint8_t> bytes, const PrinterSettings& settings) {

@@ -25,7 +25,20 @@ std::string failure(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
+std::string file_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISREG(mode)) return "a file";
+  return "something other than a file";
+}
+
 std::optional<std::string> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  struct stat there {};
+  if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+    return "will not replace " + path.string() + ": it is " + file_kind(there.st_mode) + ", not a file";
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   Descriptor file;

@@ -1,9 +1,6 @@
 #include "zub/printer/paper.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cstdint>
+#include <string_view>
 
 namespace zub::printer {
 
@@ -64,16 +61,17 @@ Paper paper_from_millimetres(int width_mm, int height_mm) {
   return width_mm == 216 && height_mm == 279 ? Paper::letter : Paper::a4;
 }
 
-Paper default_paper() {
-  // A locale object of its own, so that the program's global locale is left
-  // alone.  The C library looks at LC_ALL, then LC_PAPER, then LANG.
-  const locale_t locale = ::newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return Paper::a4;
-  // The paper dimensions come back as numbers in place of the string.
-  const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(::nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
-  const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(::nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
-  ::freelocale(locale);
-  return paper_from_millimetres(width, height);
+Paper paper_of_locale_name(std::string_view name) {
+  // The territory: after the language and '_', before the code set or
+  // modifier ("en_US.UTF-8", "es_MX@euro").
+  const std::size_t underscore = name.find('_');
+  if (underscore == std::string_view::npos) return Paper::a4;
+  const std::string_view rest = name.substr(underscore + 1);
+  const std::string_view territory = rest.substr(0, rest.find_first_of(".@"));
+  // The territories whose locales print on Letter.
+  for (const std::string_view letter : {"US", "CA", "MX", "PH", "PR", "BO", "CL", "CO", "CR", "GT", "NI", "PA", "SV", "VE"})
+    if (territory == letter) return Paper::letter;
+  return Paper::a4;
 }
 
 }  // namespace zub::printer

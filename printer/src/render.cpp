@@ -170,26 +170,26 @@ Page::Shift shift_for(const Page& page, Placement placement) {
 
 }  // namespace
 
-struct PdfDocument::Cairo {
+struct PdfDocument::Drawing {
   Surface surface;
 };
 
-PdfDocument::PdfDocument(const std::string& title) : cairo_(std::make_unique<Cairo>()) {
+PdfDocument::PdfDocument(const std::string& title) : drawing_(std::make_unique<Drawing>()) {
   const PaperSize a4 = paper_size(Paper::a4);
-  cairo_->surface.reset(cairo_pdf_surface_create_for_stream(append_bytes, &bytes_, points(a4.width_in), points(a4.height_in)));
-  check(cairo_surface_status(cairo_->surface.get()), "start a PDF document");
-  cairo_pdf_surface_set_metadata(cairo_->surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(cairo_->surface.get(), CAIRO_PDF_METADATA_CREATOR, "Zub");
+  drawing_->surface.reset(cairo_pdf_surface_create_for_stream(append_bytes, &bytes_, points(a4.width_in), points(a4.height_in)));
+  check(cairo_surface_status(drawing_->surface.get()), "start a PDF document");
+  cairo_pdf_surface_set_metadata(drawing_->surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(drawing_->surface.get(), CAIRO_PDF_METADATA_CREATOR, "Zub");
 }
 
 PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::add_page(const Page& page, Turn turn, Placement placement) {
-  if (!cairo_->surface) throw std::logic_error("page added to a finished PDF document");
+  if (!drawing_->surface) throw std::logic_error("page added to a finished PDF document");
   const PaperSize sheet = paper_size(page.paper());
   const PaperSize size = turned(sheet, turn);
-  cairo_pdf_surface_set_size(cairo_->surface.get(), points(size.width_in), points(size.height_in));
-  Context cr(cairo_create(cairo_->surface.get()));
+  cairo_pdf_surface_set_size(drawing_->surface.get(), points(size.width_in), points(size.height_in));
+  Context cr(cairo_create(drawing_->surface.get()));
   turn_drawing(cr.get(), sheet, turn);
   const Page::Shift shift = shift_for(page, placement);
   cairo_translate(cr.get(), points(shift.across_in), points(shift.down_in));
@@ -201,10 +201,10 @@ void PdfDocument::add_page(const Page& page, Turn turn, Placement placement) {
 }
 
 std::vector<std::uint8_t> PdfDocument::finish() {
-  if (!cairo_->surface) throw std::logic_error("PDF document finished twice");
-  cairo_surface_finish(cairo_->surface.get());
-  const cairo_status_t status = cairo_surface_status(cairo_->surface.get());
-  cairo_->surface.reset();
+  if (!drawing_->surface) throw std::logic_error("PDF document finished twice");
+  cairo_surface_finish(drawing_->surface.get());
+  const cairo_status_t status = cairo_surface_status(drawing_->surface.get());
+  drawing_->surface.reset();
   check(status, "finish the PDF document");
   return std::move(bytes_);
 }

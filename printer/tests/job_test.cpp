@@ -112,6 +112,13 @@ TEST(Paper, NamesAndLocaleSizes) {
   EXPECT_EQ(paper_from_millimetres(216, 279), Paper::letter);
   EXPECT_EQ(paper_from_millimetres(210, 297), Paper::a4);
   EXPECT_EQ(paper_from_millimetres(0, 0), Paper::a4);
+  // By the territory of a locale's name, where the C library cannot say.
+  const std::pair<const char*, Paper> by_name[] = {
+      {"en_US.UTF-8", Paper::letter}, {"fr_CA", Paper::letter}, {"es_MX@euro", Paper::letter},
+      {"en_GB.UTF-8", Paper::a4},     {"de_DE", Paper::a4},     {"C", Paper::a4},
+      {"", Paper::a4},                {"en_USA", Paper::a4},
+  };
+  for (const auto& [name, paper] : by_name) EXPECT_EQ(paper_of_locale_name(name), paper) << name;
 
   // The C locale's paper is A4; a locale that is not installed gives A4.
   const char* saved = std::getenv("LC_ALL");

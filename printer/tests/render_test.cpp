@@ -72,15 +72,7 @@ TEST(Render, CharactersInTheirCells) {
   page.add_character(720, 216, 72, 72, false, 'H');
   page.add_character(792, 216, 72, 72, false, 'I');
   const GreyImage image = picture(page, 200);
-  int left = image.width, right = 0, top = image.height, bottom = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (image.inked(x, y)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
+  const auto [left, right, top, bottom] = testing::ink_bounds(image);
   // Two cells: 200 to 240 pixels across; the head at 200, the baseline
   // 6.5 pins lower (18 pixels); capitals about 7 pins (19 pixels) tall.
   EXPECT_GE(left, 200);

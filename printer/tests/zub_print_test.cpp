@@ -2,9 +2,13 @@
 // exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "zub/printer/testing/golden_page.h"
@@ -135,6 +139,30 @@ TEST(ZubPrint, InputsThatDoNotPrint) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "zub-print: warning: the job ended in the middle of a bit image: 14 bytes never came\n");
   EXPECT_TRUE(dir.exists("out.pdf"));
+}
+
+TEST(ZubPrint, InputsLargerThan16MbAreRefusedAndAPipeIsReadToItsEnd) {
+  TempDir dir;
+  // A file one byte over the limit (its size is not read, only looked at).
+  {
+    std::ofstream(dir.path() / "huge.prn") << "";
+    std::filesystem::resize_file(dir.path() / "huge.prn", (std::uintmax_t{16} << 20) + 1);
+  }
+  Outcome run = zub_print(dir, "huge.prn out.pdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "zub-print: huge.prn is larger than 16 MB, more than any printout; zub-print renders at most that much\n");
+  EXPECT_FALSE(dir.exists("out.pdf"));
+
+  // A pipe that a program writes into, a little at a time: the job as a file
+  // of it prints.
+  dir.write("job.prn", kJob);
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  run = zub::test_support::run_shell(
+      dir.path(), "{ head -c 20 job.prn; sleep 0.3; tail -c +21 job.prn; } > pipe & timeout 30 '" + std::string(ZUB_PRINT) +
+                      "' --paper a4 pipe out.pdf; status=$?; wait; exit $status");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zub-print: wrote out.pdf (2 pages, A4)\n");
 }
 
 TEST(ZubPrint, OutputThatCannotBeWritten) {

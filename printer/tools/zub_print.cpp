@@ -5,13 +5,19 @@
 //   zub-print [--paper a4|letter] [--turn left|right] [--centre] [--png] [--dpi N]
 //             [--max-pages N] [--cups[=QUEUE]] [--title TEXT] IN.prn [OUT.pdf|OUT.png]
 //
-// Exit status: 0 done, 1 the input could not be read, printed nothing, or
-// the output could not be written or sent, 2 a bad command line.
+// Exit status: 0 done, 1 the input could not be read (or is larger than
+// 16 MB), printed nothing, or the output could not be written (a name that
+// is not a file is not replaced) or sent, 2 a bad command line.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -144,28 +150,63 @@ fs::path png_name(const fs::path& out, std::size_t page) {
   return name;
 }
 
+// The largest printer file rendered: far more than any printout (the
+// certificate is 31 KB), and an end to an endless input such as /dev/zero.
+constexpr std::size_t kMaxInputBytes = std::size_t{16} << 20;
+
+// Feeds the printer file to the printer in pieces (a large one is never held
+// whole); nullopt, or why it could not be read.  The file is opened without
+// waiting: a named pipe nobody writes into reads as empty, one that is
+// written into is read to its end.
+std::optional<std::string> feed_file(const fs::path& path, DotMatrixPrinter& printer) {
+  const auto cannot = [&](int error) { return "cannot read " + path.string() + ": " + std::strerror(error); };
+  const auto too_large = [&] {
+    return path.string() + " is larger than " + std::to_string(kMaxInputBytes >> 20) +
+           " MB, more than any printout; zub-print renders at most that much";
+  };
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  const int fd = file.fd;
+  if (fd < 0) return cannot(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return cannot(errno);
+  if (S_ISDIR(st.st_mode)) return cannot(EISDIR);
+  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxInputBytes) return too_large();
+  std::vector<std::uint8_t> chunk(1 << 20);
+  std::size_t total = 0;
+  for (;;) {
+    // At most one byte past the limit is read, which tells a file that is too large.
+    const std::size_t want = std::min(chunk.size(), kMaxInputBytes + 1 - total);
+    const ssize_t n = ::read(fd, chunk.data(), want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd readable{fd, POLLIN, 0};
+      if (::poll(&readable, 1, -1) < 0 && errno != EINTR) return cannot(errno);
+      continue;
+    }
+    if (n < 0) return cannot(errno);
+    if (n == 0) return std::nullopt;
+    total += static_cast<std::size_t>(n);
+    if (total > kMaxInputBytes) return too_large();
+    printer.feed({chunk.data(), static_cast<std::size_t>(n)});
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Command c = parse(argc, argv);
 
-  std::ifstream in(c.in, std::ios::binary);
-  if (!in) {
-    std::cerr << "zub-print: cannot read " << c.in.string() << ": " << std::strerror(errno) << "\n";
-    return 1;
-  }
   FinishedJob job;
   try {
     DotMatrixPrinter printer(c.settings);
-    // The file goes through in pieces: a large one is never held whole.
-    std::vector<char> chunk(1 << 20);
-    while (in) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      const auto got = static_cast<std::size_t>(in.gcount());
-      printer.feed({reinterpret_cast<const std::uint8_t*>(chunk.data()), got});
-    }
-    if (in.bad()) {
-      std::cerr << "zub-print: cannot read " << c.in.string() << ": " << std::strerror(errno) << "\n";
+    if (const auto error = feed_file(c.in, printer)) {
+      std::cerr << "zub-print: " << *error << "\n";
       return 1;
     }
     job = printer.end_job();

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <numbers>
 #include <stdexcept>
 
 #include "zub/printer/cairo_handles.h"
+#include "zub/report/names.h"
 
 namespace zub::report {
 
@@ -23,24 +25,6 @@ using printer::append_bytes;
 using printer::check;
 using printer::Context;
 using printer::Surface;
-
-// ---- Names ----------------------------------------------------------------
-
-// Blanks cut down to single ones between words, ASCII letters in lower case.
-std::string folded(std::string_view s) {
-  std::string out;
-  bool blank = false;
-  for (const char c : s) {
-    if (c == ' ' || c == '\t') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
 
 // ---- Time -------------------------------------------------------------------
 
@@ -74,6 +58,8 @@ std::string group_key(const Record& r, Grouping g) {
     }
     case Grouping::month:
       return r.day().substr(0, 7);
+    case Grouping::year:
+      return r.day().substr(0, 4);
   }
   return r.date_time;
 }
@@ -93,7 +79,7 @@ struct Colour {
   double r, g, b;
 };
 // Colours told apart also by people who do not see all colours (Okabe and
-// Ito), and a marker shape for each, for prints in grey.
+// Ito); colour is never the only sign of a line (see SeriesStyle).
 constexpr std::array<Colour, 7> kSeriesColours{{{0.0, 0.447, 0.698},
                                                 {0.835, 0.369, 0.0},
                                                 {0.0, 0.620, 0.451},
@@ -101,6 +87,23 @@ constexpr std::array<Colour, 7> kSeriesColours{{{0.0, 0.447, 0.698},
                                                 {0.902, 0.624, 0.0},
                                                 {0.337, 0.706, 0.914},
                                                 {0.0, 0.0, 0.0}}};
+
+// How a line of the chart looks: its colour, its dashes and its marker.
+// Neighbours differ in dashes and marker shape; the first 30 lines differ
+// in dashes or marker alone, so that the chart reads in grey too.
+struct SeriesStyle {
+  Colour colour;
+  std::size_t dashes;  // solid, dashed, dotted
+  std::size_t shape;   // circle, square, triangle, diamond, triangle down
+  bool hollow;
+};
+constexpr std::size_t kDashKinds = 3;
+constexpr std::size_t kShapes = 5;
+
+SeriesStyle style_of(std::size_t series) {
+  return SeriesStyle{kSeriesColours[series % kSeriesColours.size()], series % kDashKinds, series % kShapes,
+                     (series / (kDashKinds * kShapes)) % 2 == 1};
+}
 
 class Painter {
  public:
@@ -149,8 +152,25 @@ class Painter {
     cairo_stroke(cr_);
   }
 
-  void marker(std::size_t kind, double x, double y, double r) {
-    switch (kind % 4) {
+  void dashes(std::size_t kind) {
+    static constexpr double kDashed[] = {5.0, 3.0};
+    static constexpr double kDotted[] = {1.2, 2.4};
+    switch (kind % kDashKinds) {
+      case 0:
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        break;
+      case 1:
+        cairo_set_dash(cr_, kDashed, 2, 0);
+        break;
+      default:
+        cairo_set_dash(cr_, kDotted, 2, 0);
+        break;
+    }
+  }
+
+  void marker(const SeriesStyle& style, double x, double y, double r) {
+    cairo_new_path(cr_);
+    switch (style.shape % kShapes) {
       case 0:
         cairo_arc(cr_, x, y, r, 0, 2 * std::numbers::pi);
         break;
@@ -163,15 +183,32 @@ class Painter {
         cairo_line_to(cr_, x - r, y + r * 0.8);
         cairo_close_path(cr_);
         break;
-      default:
+      case 3:
         cairo_move_to(cr_, x, y - r * 1.2);
         cairo_line_to(cr_, x + r, y);
         cairo_line_to(cr_, x, y + r * 1.2);
         cairo_line_to(cr_, x - r, y);
         cairo_close_path(cr_);
         break;
+      default:
+        cairo_move_to(cr_, x, y + r * 1.1);
+        cairo_line_to(cr_, x + r, y - r * 0.8);
+        cairo_line_to(cr_, x - r, y - r * 0.8);
+        cairo_close_path(cr_);
+        break;
     }
-    cairo_fill(cr_);
+    if (style.hollow) {
+      // White inside, the line's colour round it.
+      cairo_set_source_rgb(cr_, 1, 1, 1);
+      cairo_fill_preserve(cr_);
+      colour(style.colour);
+      cairo_set_dash(cr_, nullptr, 0, 0);
+      cairo_set_line_width(cr_, r * 0.55);
+      cairo_stroke(cr_);
+    } else {
+      colour(style.colour);
+      cairo_fill(cr_);
+    }
   }
 
   cairo_t* cr() const { return cr_; }
@@ -198,19 +235,73 @@ const char* grouping_words(Grouping g) {
     case Grouping::day: return "one point a day";
     case Grouping::week: return "one point a week (from Monday)";
     case Grouping::month: return "one point a month";
+    case Grouping::year: return "one point a year";
   }
   return "";
 }
 
-void draw_chart(Painter& p, const Chart& chart, const std::string& title, double left, double top, double width,
-                double height) {
+// The legend: an entry for each line of the chart, a sample of the line
+// and its label, in rows across the chart's width.
+constexpr double kLegendRow = 12;
+constexpr double kLegendSample = 22;
+constexpr double kLegendLabel = 8.5;
+constexpr double kLegendLabelMost = 140;
+
+struct LegendPlace {
+  double x;
+  std::size_t row;
+  double label_width;
+};
+
+std::vector<LegendPlace> legend_places(Painter& p, const Chart& chart, double width) {
+  std::vector<LegendPlace> places;
+  double x = 0;
+  std::size_t row = 0;
+  for (const ChartSeries& series : chart.series) {
+    const double label = std::min(p.text_width(series.label, kLegendLabel), kLegendLabelMost);
+    const double entry = kLegendSample + 4 + label;
+    if (x > 0 && x + entry > width) {
+      x = 0;
+      ++row;
+    }
+    places.push_back(LegendPlace{x, row, label});
+    x += entry + 14;
+  }
+  return places;
+}
+
+double legend_height(const std::vector<LegendPlace>& places) {
+  return places.empty() ? 0 : static_cast<double>(places.back().row + 1) * kLegendRow;
+}
+
+// The chart with its title above `top`, its legend from `top` and its plot
+// of `height` below the legend; returns the height of legend and plot.
+double draw_chart(Painter& p, const Chart& chart, const std::string& title, double left, double top, double width,
+                  double height) {
   cairo_t* cr = p.cr();
+  p.grey(0.1);
+  p.text(title, left, top - 13, 9.5, true);
+  const std::vector<LegendPlace> legend = legend_places(p, chart, width);
+  for (std::size_t i = 0; i < legend.size(); ++i) {
+    const SeriesStyle style = style_of(i);
+    const double x = left + legend[i].x;
+    const double y = top + static_cast<double>(legend[i].row) * kLegendRow;
+    p.colour(style.colour);
+    p.dashes(style.dashes);
+    p.line(x, y + 6, x + kLegendSample, y + 6, 1.4);
+    p.marker(style, x + kLegendSample / 2, y + 6, 3);
+    p.grey(0.1);
+    p.text(chart.series[i].label, x + kLegendSample + 4, y, kLegendLabel, false, Align::left, legend[i].label_width);
+  }
+  const double legend_h = legend_height(legend);
+
   // Room for the scale on the left and the dates below.
   const double x0 = left + 34;
   const double x1 = left + width;
-  const double y0 = top + height - 30;  // 0%
-  const double y1 = top + 8;           // 100%
+  const double y1 = top + legend_h + 8;  // 100%
+  const double y0 = y1 + height - 38;    // 0%
   const auto y_of = [&](double fraction) { return y0 + (y1 - y0) * fraction; };
+  cairo_set_dash(cr, nullptr, 0, 0);
   for (int tick = 0; tick <= 4; ++tick) {
     const double y = y_of(tick / 4.0);
     p.grey(tick == 0 ? 0.3 : 0.85);
@@ -247,7 +338,9 @@ void draw_chart(Painter& p, const Chart& chart, const std::string& title, double
   const double marker = std::clamp(step * 0.25, 1.6, 3.2);
   for (std::size_t i = 0; i < chart.series.size(); ++i) {
     const ChartSeries& series = chart.series[i];
-    p.colour(kSeriesColours[i % kSeriesColours.size()]);
+    const SeriesStyle style = style_of(i);
+    p.colour(style.colour);
+    p.dashes(style.dashes);
     cairo_set_line_width(cr, 1.4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (std::size_t k = 0; k < series.points.size(); ++k) {
@@ -261,22 +354,10 @@ void draw_chart(Painter& p, const Chart& chart, const std::string& title, double
     }
     cairo_stroke(cr);
     for (const ChartPoint& pt : series.points)
-      p.marker(i, x_of(pt.slot), y_of(static_cast<double>(pt.right) / static_cast<double>(pt.typed)), marker);
+      p.marker(style, x_of(pt.slot), y_of(static_cast<double>(pt.right) / static_cast<double>(pt.typed)), marker);
   }
-
-  // The legend, across the top right.
-  double x = x1;
-  for (std::size_t i = chart.series.size(); i-- > 0;) {
-    const double w = p.text_width(chart.series[i].activity, 8.5);
-    x -= w;
-    p.grey(0.1);
-    p.text(chart.series[i].activity, x, top - 12, 8.5);
-    p.colour(kSeriesColours[i % kSeriesColours.size()]);
-    p.marker(i, x - 7, top - 6.5, 3);
-    x -= 22;
-  }
-  p.grey(0.1);
-  p.text(title, left, top - 13, 9.5, true);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  return legend_h + height;
 }
 
 void draw_table(Painter& p, const Table& table, bool with_child, double left, double top, double width) {
@@ -285,14 +366,21 @@ void draw_table(Painter& p, const Table& table, bool with_child, double left, do
     double width;
     Align align;
   };
+  // The time, the date and the lesson of each session; a note says which
+  // were left unfinished (in words: the table is printed in grey too).
   std::vector<Column> columns;
-  columns.push_back({table.by_day ? "Day" : "Date and time", table.by_day ? 78.0 : 100.0, Align::left});
+  columns.push_back({table.by_day ? "Day" : "Date and time", table.by_day ? 64.0 : 98.0, Align::left});
   if (with_child) columns.push_back({"Child", 0, Align::left});
-  columns.push_back({"Activity", with_child ? 100.0 : 0.0, Align::left});
-  if (table.by_day) columns.push_back({"Sessions", 52, Align::right});
-  columns.push_back({"Right", 48, Align::right});
-  columns.push_back({"Typed", 48, Align::right});
-  columns.push_back({"Right %", 52, Align::right});
+  columns.push_back({"Activity", table.by_day ? 0.0 : 52.0, Align::left});
+  if (table.by_day)
+    columns.push_back({"Sessions", 50, Align::right});
+  else
+    columns.push_back({"Lesson", 0, Align::left});
+  columns.push_back({"Time", 44, Align::right});
+  columns.push_back({"Right", 36, Align::right});
+  columns.push_back({"Typed", 38, Align::right});
+  columns.push_back({"Right %", 46, Align::right});
+  columns.push_back({"Note", table.by_day ? 66.0 : 56.0, Align::left});
   double fixed = 0;
   int flexible = 0;
   for (const Column& c : columns) {
@@ -332,10 +420,14 @@ void draw_table(Painter& p, const Table& table, bool with_child, double left, do
     std::vector<std::string> cells{t.when};
     if (with_child) cells.push_back(t.child);
     cells.push_back(t.activity);
-    if (table.by_day) cells.push_back(std::to_string(t.sessions));
+    cells.push_back(table.by_day ? std::to_string(t.sessions) : t.lesson);
+    cells.push_back(t.seconds ? duration_words(*t.seconds) : "");
     cells.push_back(std::to_string(t.right));
     cells.push_back(std::to_string(t.typed));
     cells.push_back(percent(t.right, t.typed));
+    cells.push_back(t.unfinished == 0 ? ""
+                    : table.by_day    ? std::to_string(t.unfinished) + " unfinished"
+                                      : "unfinished");
     row(cells, y, false);
     y += kRowHeight;
   }
@@ -371,11 +463,11 @@ void draw_report(cairo_t* cr, const Report& report, double page_width, double pa
   y += 40;
 
   const double chart_height = std::min(250.0, page_height * 0.3);
-  draw_chart(p, make_chart(report.sessions),
-             report.all_children ? "Digits right out of digits typed, all children together"
-                                 : "Digits right out of digits typed",
-             kMargin, y, width, chart_height);
-  y += chart_height + 18;
+  y += draw_chart(p, make_chart(report.sessions, kChartPoints, report.all_children ? SeriesBy::child : SeriesBy::activity),
+                  report.all_children ? "Digits right out of digits typed, a line for each child"
+                                      : "Digits right out of digits typed, a line for each activity",
+                  kMargin, y, width, chart_height);
+  y += 18;
 
   const double footer = page_height - kMargin + 8;
   const auto fit = static_cast<std::size_t>(std::max(1.0, std::floor((footer - 30 - y - kRowHeight) / kRowHeight)));
@@ -398,47 +490,68 @@ void draw_report(cairo_t* cr, const Report& report, double page_width, double pa
 
 std::vector<std::string> children(const std::vector<Record>& records) {
   std::vector<std::string> out;
+  std::unordered_map<std::string, std::size_t> seen;  // folded name -> place in out
   for (const Record& r : records) {
     const std::string name = r.child();
-    if (std::none_of(out.begin(), out.end(), [&](const std::string& n) { return folded(n) == folded(name); }))
-      out.push_back(name);
+    if (seen.try_emplace(folded_name(name), out.size()).second) out.push_back(name);
   }
   return out;
 }
 
-bool same_child(std::string_view asked, const Record& record) { return folded(asked) == folded(record.child()); }
+bool same_child(std::string_view asked, const Record& record) {
+  return folded_name(asked) == folded_name(record.child());
+}
 
-std::vector<Record> sessions_of(const std::vector<Record>& records, std::optional<std::string_view> child) {
-  std::vector<Record> out;
-  for (const Record& r : records)
-    if (!child || same_child(*child, r)) out.push_back(r);
-  std::stable_sort(out.begin(), out.end(), [](const Record& a, const Record& b) { return a.date_time < b.date_time; });
-  return out;
+std::vector<Record> sessions_of(std::vector<Record> records, std::optional<std::string_view> child) {
+  if (child) {
+    const std::string asked = folded_name(*child);
+    std::erase_if(records, [&](const Record& r) { return folded_name(r.child()) != asked; });
+  }
+  const auto older = [](const Record& a, const Record& b) { return a.date_time < b.date_time; };
+  if (!std::is_sorted(records.begin(), records.end(), older)) std::stable_sort(records.begin(), records.end(), older);
+  return records;
 }
 
 // ---- Chart and table --------------------------------------------------------------
 
-Chart make_chart(const std::vector<Record>& sessions, std::size_t most_points) {
+Chart make_chart(const std::vector<Record>& sessions, std::size_t most_points, SeriesBy by) {
+  // The finest grouping whose points fit; the sessions come oldest first,
+  // so each session's place is the count of groups begun before it.
   Chart chart;
-  for (const Grouping g : {Grouping::session, Grouping::day, Grouping::week, Grouping::month}) {
+  std::vector<std::size_t> slot_of(sessions.size());
+  const auto fits = [&](Grouping g, std::size_t most) {
     chart.grouping = g;
     chart.slots.clear();
-    for (const Record& r : sessions) {
-      const std::string key = group_key(r, g);
-      if (chart.slots.empty() || chart.slots.back() != key) chart.slots.push_back(key);
+    for (std::size_t i = 0; i < sessions.size() && chart.slots.size() <= most; ++i) {
+      std::string key = group_key(sessions[i], g);
+      if (chart.slots.empty() || chart.slots.back() != key) chart.slots.push_back(std::move(key));
+      slot_of[i] = chart.slots.size() - 1;
     }
-    if (chart.slots.size() <= most_points) break;
-  }
-  for (const Record& r : sessions) {
-    auto series = std::find_if(chart.series.begin(), chart.series.end(),
-                               [&](const ChartSeries& s) { return s.activity == r.activity; });
-    if (series == chart.series.end()) series = chart.series.insert(chart.series.end(), ChartSeries{r.activity, {}});
-    const std::string key = group_key(r, chart.grouping);
-    const auto slot = static_cast<std::size_t>(
-        std::lower_bound(chart.slots.begin(), chart.slots.end(), key) - chart.slots.begin());
-    if (series->points.empty() || series->points.back().slot != slot) series->points.push_back(ChartPoint{slot});
-    series->points.back().right += r.digits_right;
-    series->points.back().typed += r.digits_typed;
+    return chart.slots.size() <= most;
+  };
+  const bool fitted = fits(Grouping::session, most_points) || fits(Grouping::day, most_points) ||
+                      fits(Grouping::week, most_points) || fits(Grouping::month, most_points) ||
+                      fits(Grouping::year, most_points);
+  // More years than points: a point a year all the same.
+  if (!fitted) fits(Grouping::year, sessions.size());
+  // A line for each activity, or each child: a name as written is folded
+  // once, when it first comes.
+  std::unordered_map<std::string, std::size_t> series_of_name;
+  std::unordered_map<std::string, std::size_t> series_of_key;
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    const Record& r = sessions[i];
+    const std::string name = by == SeriesBy::child ? r.child() : r.activity;
+    auto known = series_of_name.find(name);
+    if (known == series_of_name.end()) {
+      const std::string key = by == SeriesBy::child ? folded_name(name) : name;
+      const auto [found, added] = series_of_key.try_emplace(key, chart.series.size());
+      if (added) chart.series.push_back(ChartSeries{name, {}});
+      known = series_of_name.emplace(name, found->second).first;
+    }
+    ChartSeries& series = chart.series[known->second];
+    if (series.points.empty() || series.points.back().slot != slot_of[i]) series.points.push_back(ChartPoint{slot_of[i]});
+    series.points.back().right += r.digits_right;
+    series.points.back().typed += r.digits_typed;
   }
   for (ChartSeries& s : chart.series)
     std::erase_if(s.points, [](const ChartPoint& p) { return p.typed == 0; });
@@ -451,28 +564,54 @@ Table make_table(const std::vector<Record>& sessions, std::size_t rows_that_fit)
     for (const Record& r : sessions) {
       std::string when = r.date_time.substr(0, 16);
       when[10] = ' ';
-      table.rows.push_back(TableRow{when, r.child(), r.activity, 1, r.digits_right, r.digits_typed});
+      table.rows.push_back(TableRow{.when = when,
+                                    .child = r.child(),
+                                    .activity = r.activity,
+                                    .right = r.digits_right,
+                                    .typed = r.digits_typed,
+                                    .lesson = r.lesson,
+                                    .seconds = r.seconds,
+                                    .unfinished = r.finished ? 0 : 1});
     }
     return table;
   }
+  // The sessions come oldest first, so the rows of a day follow each other:
+  // a day's rows are looked up by child and activity, and forgotten when the
+  // next day begins.  Only the latest rows that fit are made.
   table.by_day = true;
-  for (const Record& r : sessions) {
-    const auto same = std::find_if(table.rows.rbegin(), table.rows.rend(), [&](const TableRow& t) {
-      return t.when == r.day() && folded(t.child) == folded(r.child()) && t.activity == r.activity;
-    });
-    if (same != table.rows.rend()) {
-      ++same->sessions;
-      same->right += r.digits_right;
-      same->typed += r.digits_typed;
-    } else {
-      table.rows.push_back(TableRow{r.day(), r.child(), r.activity, 1, r.digits_right, r.digits_typed});
-    }
+  std::vector<std::size_t> row_of(sessions.size());
+  std::size_t rows = 0;
+  std::map<std::pair<std::string, std::string>, std::size_t> rows_of_the_day;
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    const Record& r = sessions[i];
+    if (i > 0 && r.day() != sessions[i - 1].day()) rows_of_the_day.clear();
+    const auto [found, added] = rows_of_the_day.try_emplace(std::make_pair(folded_name(r.child()), r.activity), rows);
+    rows += added ? 1 : 0;
+    row_of[i] = found->second;
   }
-  if (table.rows.size() > rows_that_fit) {
-    table.earlier_rows_left_out = table.rows.size() - rows_that_fit;
-    table.rows.erase(table.rows.begin(), table.rows.begin() + static_cast<std::ptrdiff_t>(table.earlier_rows_left_out));
+  table.earlier_rows_left_out = rows > rows_that_fit ? rows - rows_that_fit : 0;
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    if (row_of[i] < table.earlier_rows_left_out) continue;
+    const Record& r = sessions[i];
+    const std::size_t k = row_of[i] - table.earlier_rows_left_out;
+    if (k == table.rows.size())
+      table.rows.push_back(
+          TableRow{.when = r.day(), .child = r.child(), .activity = r.activity, .sessions = 0, .seconds = 0});
+    TableRow& row = table.rows[k];
+    ++row.sessions;
+    row.right += r.digits_right;
+    row.typed += r.digits_typed;
+    row.seconds = row.seconds && r.seconds ? std::optional<long>(*row.seconds + *r.seconds) : std::nullopt;
+    row.unfinished += r.finished ? 0 : 1;
   }
   return table;
+}
+
+std::string duration_words(long seconds) {
+  if (seconds < 60) return std::to_string(seconds) + " s";
+  const long minutes = std::max(1L, (seconds + 30) / 60);
+  if (minutes < 60) return std::to_string(minutes) + " min";
+  return std::to_string(minutes / 60) + " h" + (minutes % 60 == 0 ? "" : " " + std::to_string(minutes % 60) + " min");
 }
 
 // ---- Output ------------------------------------------------------------------------

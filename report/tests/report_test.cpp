@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "zub/printer/testing/golden_page.h"
+#include "zub/report/names.h"
 #include "zub/report/report_page.h"
 
 namespace zub::report {
@@ -59,14 +60,16 @@ TEST(Report, ChartGroupsPastAScreenful) {
       {41, 2, Grouping::day, 21},     // 41 sessions on 21 days
       {300, 3, Grouping::week, 16},   // 100 days of 28-day months, Monday to Sunday
       {2000, 2, Grouping::month, 36}, // 1000 days
+      {5000, 1, Grouping::year, 15},  // 5000 days of 336-day years
+      {15000, 1, Grouping::year, 45}, // more years than points: a point a year all the same
   };
   for (const Case& c : cases) {
     const Chart chart = make_chart(sessions(c.count, c.per_day, {"Gapzo", "Tottle"}));
     EXPECT_EQ(chart.grouping, c.grouping) << c.count;
     EXPECT_EQ(chart.slots.size(), c.slots) << c.count;
     ASSERT_EQ(chart.series.size(), 2u);
-    EXPECT_EQ(chart.series[0].activity, "Gapzo");
-    EXPECT_EQ(chart.series[1].activity, "Tottle");
+    EXPECT_EQ(chart.series[0].label, "Gapzo");
+    EXPECT_EQ(chart.series[1].label, "Tottle");
     // Every session is in one point.
     long typed = 0;
     for (const ChartSeries& s : chart.series)
@@ -136,6 +139,90 @@ TEST(Report, OnePageOnTheChosenPaper) {
     EXPECT_EQ(picture->width, paper == printer::Paper::a4 ? 595 : 612);
     EXPECT_EQ(picture->height, paper == printer::Paper::a4 ? 842 : 792);
   }
+}
+
+TEST(Report, NamesFoldedForMatching) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Zoë Müller", "zoe muller"},
+      {"  ANN\tLEE  ", "ann lee"},
+      {"Ann\u00A0 Lee", "ann lee"},  // a no-break space is a blank too
+      {"ÀÁÂÃÄÅ àáâãäå", "aaaaaa aaaaaa"},
+      {"Çelik Ñúñez", "celik nunez"},
+      {"Łukasz Żółć", "lukasz zolc"},
+      {"Dvořák Šťastný", "dvorak stastny"},
+      {"Straße", "strasse"},
+      {"Æsa Œuvre", "aesa oeuvre"},
+      {"Đorđe Þór Ðan", "dorde thor dan"},
+      {"Ĳssel Ħal", "ijssel hal"},
+      {"Ÿves ÿ", "yves y"},
+      {"2×3÷4", "2×3÷4"},  // signs, no letters: kept
+      {"李 Σοφία", "李 Σοφία"},  // beyond Latin: kept as typed
+      {"Zo\xFF" "e", "zo\xFF" "e"},  // not UTF-8: the byte kept
+  };
+  for (const auto& [name, folded] : cases) EXPECT_EQ(folded_name(name), folded) << name;
+}
+
+TEST(Report, ChartHasALineForEachChildOfAll) {
+  const std::vector<Record> records{
+      {"2026-12-15T15:00:00", "Ann", "Lee", "Gapzo", 1, 2},
+      {"2026-12-15T16:00:00", "Zoë", "Ångström", "Gapzo", 3, 4},
+      {"2026-12-16T15:00:00", "ann", "lee", "Blokkit", 5, 6},
+      {"2026-12-16T16:00:00", "ZOE", "ANGSTROM", "Blokkit", 7, 8},
+      {"2026-12-17T15:00:00", "Bo", "Li", "Gapzo", 0, 0},  // no digits typed: no point
+  };
+  const Chart by_child = make_chart(records, kChartPoints, SeriesBy::child);
+  ASSERT_EQ(by_child.series.size(), 3u);
+  EXPECT_EQ(by_child.series[0].label, "Ann Lee") << "the name as first written";
+  EXPECT_EQ(by_child.series[1].label, "Zoë Ångström");
+  EXPECT_EQ(by_child.series[2].label, "Bo Li");
+  ASSERT_EQ(by_child.series[0].points.size(), 2u) << "both activities of the child";
+  EXPECT_EQ(by_child.series[0].points[1].right, 5);
+  EXPECT_EQ(by_child.series[1].points[1].typed, 8);
+  EXPECT_TRUE(by_child.series[2].points.empty());
+
+  const Chart by_activity = make_chart(records);
+  ASSERT_EQ(by_activity.series.size(), 2u);
+  EXPECT_EQ(by_activity.series[0].label, "Gapzo");
+  EXPECT_EQ(by_activity.series[1].label, "Blokkit");
+}
+
+TEST(Report, TableSaysLessonTimeAndUnfinished) {
+  std::vector<Record> records{
+      {"2026-12-15T15:00:00", "Ann", "Lee", "Gapzo", 1, 2, "3 digits, borrowing", 245, true},
+      {"2026-12-15T15:10:00", "ANN", "LÉE", "Gapzo", 3, 4, "3 digits, borrowing", 45, false},
+      {"2026-12-15T16:00:00", "Bo", "Li", "Blokkit", 5, 6},  // an old line: no lesson, no time
+      {"2026-12-16T09:00:00", "Bo", "Li", "Blokkit", 5, 6, "Level 6: make 10", 30, false},
+  };
+  const Table sessions = make_table(records, 4);
+  ASSERT_FALSE(sessions.by_day);
+  ASSERT_EQ(sessions.rows.size(), 4u);
+  EXPECT_EQ(sessions.rows[0].lesson, "3 digits, borrowing");
+  EXPECT_EQ(sessions.rows[0].seconds, 245);
+  EXPECT_EQ(sessions.rows[0].unfinished, 0);
+  EXPECT_EQ(sessions.rows[1].unfinished, 1);
+  EXPECT_EQ(sessions.rows[2].lesson, "");
+  EXPECT_EQ(sessions.rows[2].seconds, std::nullopt);
+
+  // A row a day, child (whatever the case and accents) and activity: the
+  // time added up when each session's is known, the unfinished counted.
+  const Table days = make_table(records, 3);
+  ASSERT_TRUE(days.by_day);
+  ASSERT_EQ(days.rows.size(), 3u);
+  EXPECT_EQ(days.rows[0].when, "2026-12-15");
+  EXPECT_EQ(days.rows[0].child, "Ann Lee");
+  EXPECT_EQ(days.rows[0].sessions, 2);
+  EXPECT_EQ(days.rows[0].seconds, 290);
+  EXPECT_EQ(days.rows[0].unfinished, 1);
+  EXPECT_EQ(days.rows[1].seconds, std::nullopt);
+  EXPECT_EQ(days.rows[2].seconds, 30);
+  EXPECT_EQ(days.rows[2].unfinished, 1);
+
+  const std::pair<long, std::string> times[] = {
+      {0, "0 s"},        {45, "45 s"},         {59, "59 s"},   {60, "1 min"},  {89, "1 min"},
+      {90, "2 min"},     {245, "4 min"},       {3569, "59 min"}, {3570, "1 h"}, {3900, "1 h 5 min"},
+      {7200, "2 h"},
+  };
+  for (const auto& [seconds, words] : times) EXPECT_EQ(duration_words(seconds), words) << seconds;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // zub-report from the command line: what it writes, what it says, and its
 // exit statuses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "zub/printer/testing/golden_page.h"
@@ -119,7 +123,7 @@ TEST(ZubReport, NothingToReport) {
   run = zub_report(dir, "--data-dir .");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "zub-report: warning: records.csv line 1: 1 field, 6 expected; left out\n"
+            "zub-report: warning: records.csv line 1: 1 field, 6 or 9 expected; left out\n"
             "zub-report: warning: records.csv line 2: the last line has no line end (a write cut short?); left out\n"
             "zub-report: ./records.csv holds no session that can be read\n");
 
@@ -141,6 +145,75 @@ TEST(ZubReport, OutputThatCannotBeWritten) {
   EXPECT_EQ(run.err, "zub-report: cannot write old.pdf/report.pdf: Not a directory\n");
   EXPECT_EQ(dir.read("old.pdf"), "kept");
   EXPECT_EQ(dir.read("records.csv"), kRecords);
+}
+
+// records.csv that is no file to read, or one far too big: one line and
+// status 1, no waiting, and no more memory than a line's worth.
+TEST(ZubReport, RecordsThatCannotBeRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& file)> make;
+    int status;
+    std::string err;
+  };
+  const std::string no_session = "zub-report: ./records.csv holds no session that can be read\n";
+  const Case cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, 1,
+       "zub-report: cannot read ./records.csv: it is a folder, not a file\n"},
+      {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, 1,
+       "zub-report: cannot read ./records.csv: it is a named pipe (FIFO), not a file\n"},
+      {"a loop of links",
+       [](const fs::path& f) {
+         fs::create_symlink("other.csv", f);
+         fs::create_symlink("records.csv", f.parent_path() / "other.csv");
+       },
+       1, "zub-report: cannot read ./records.csv: it is a loop of symbolic links\n"},
+      {"a link to nothing", [](const fs::path& f) { fs::create_symlink("gone.csv", f); }, 1,
+       "zub-report: cannot read ./records.csv: it is a symbolic link to a file that is not there\n"},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 1,
+       "zub-report: cannot read ./records.csv: it is a device, not a file\n"},
+      {"200 MB without a line end",
+       [](const fs::path& f) {
+         std::ofstream(f) << "";
+         fs::resize_file(f, 200u << 20);  // sparse: no disk taken
+       },
+       1, "zub-report: warning: records.csv line 1: longer than 4096 bytes; left out\n" + no_session},
+      {"a line of a megabyte",
+       [](const fs::path& f) {
+         std::ofstream(f) << kRecords << std::string(1 << 20, 'a') << "\n2026-12-18T15:00:00,Ann,Lee,Gapzo,1,2\n";
+       },
+       0, "zub-report: warning: records.csv line 6: longer than 4096 bytes; left out\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir.path() / "records.csv");
+    // A report that hangs is killed, and fails the test.
+    const Outcome run = zub::test_support::run_shell(
+        dir.path(), std::string("timeout -s KILL 60 '") + ZUB_REPORT + "' --data-dir . --child 'Ann Lee'");
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+  }
+  // The largest of the programs run: a line's worth and the report, never
+  // the file (nor a line) held whole.
+  rusage usage{};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes at most";
+}
+
+// --child finds the child whatever the case, the accents and the blanks.
+TEST(ZubReport, ChildFoundWithoutCaseOrAccents) {
+  TempDir dir;
+  dir.write("records.csv", kRecords + "2026-12-18T15:00:00,ZOE,angstrom,Blokkit,1,2\n");
+  for (const std::string asked : {"zoe angstrom", "  ZOË   ÅNGSTRÖM ", "Zoe Ångstrom"}) {
+    const Outcome run = zub_report(dir, "--data-dir . --out zoe.pdf --child '" + asked + "'");
+    EXPECT_EQ(run.status, 0) << asked << ": " << run.err;
+    EXPECT_EQ(run.out, "zub-report: wrote zoe.pdf and zoe.png: 2 sessions of Zoë Ångström\n") << asked;
+  }
+  const Outcome none = zub_report(dir, "--data-dir . --child 'Zoe Angstrem'");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "zub-report: no sessions of \"Zoe Angstrem\" in ./records.csv; the children there: Ann Lee, "
+                      "Zoë Ångström\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zub/config/folders.h"
@@ -31,7 +32,8 @@ constexpr const char* kUsage =
     "zub plays in, ~/.local/share/zub, unless given): a chart of the digits right\n"
     "out of the digits typed over time and a table of the sessions, for one child\n"
     "or for all children, as a PDF document and a PNG picture.\n"
-    "  --child   the child's first and last name (default: all children)\n"
+    "  --child   the child's first and last name; case and accents do not matter\n"
+    "            (default: all children)\n"
     "  --out     the PDF document (default: zub-report-NAME.pdf)\n"
     "  --png     the picture (default: the PDF's name ending in .png)\n"
     "  --paper   the paper (default: the locale's paper size, else A4)\n"
@@ -125,14 +127,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path file = data_dir / kRecordsFileName;
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  RecordsFile records = read_records(file);
+  if (records.missing) {
     std::cerr << "zub-report: there is no " << file.string()
               << " yet: a line is added to it after each activity that gives results"
                  " (use --data-dir for the records of another game folder)\n";
     return 1;
   }
-  const RecordsFile records = read_records(file);
   if (records.error) {
     std::cerr << "zub-report: " << *records.error << "\n";
     return 1;
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
   report.source = file.filename().string();
   const std::vector<std::string> all = children(records.read.records);
   if (c.child) {
-    report.sessions = sessions_of(records.read.records, *c.child);
+    report.sessions = sessions_of(std::move(records.read.records), *c.child);
     if (report.sessions.empty()) {
       std::string names;
       for (const std::string& n : all) names += (names.empty() ? "" : ", ") + n;
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
     }
     report.who = report.sessions.front().child();
   } else {
-    report.sessions = sessions_of(records.read.records, std::nullopt);
+    report.sessions = sessions_of(std::move(records.read.records), std::nullopt);
     report.all_children = all.size() > 1;
     report.who = all.size() == 1 ? all.front() : "All children (" + std::to_string(all.size()) + ")";
   }

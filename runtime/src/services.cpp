@@ -2,11 +2,12 @@
 // list and the program end.
 #include "zub/runtime/services.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ostream>
+
+#include "zub/platform/bit_cast.h"
 
 namespace zub::runtime {
 
@@ -66,7 +67,7 @@ constexpr std::uint32_t kRandomMask = 0xFFFFFF;  // 24 bits, single precision
 void Services::randomize(double seed) {
   // Fold all bits of the number into the 24-bit state, so that seeds that
   // differ anywhere (also in the fraction of a clock value) start apart.
-  const auto bits = std::bit_cast<std::uint64_t>(seed);
+  const auto bits = zub::bit_cast<std::uint64_t>(seed);
   std::uint32_t s = static_cast<std::uint32_t>(bits ^ (bits >> 24) ^ (bits >> 48));
   random_state_ = s & kRandomMask;
 }

@@ -14,13 +14,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 printf '%s' 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x n <Up><Enter>' >"$work/keys"
-mkdir "$work/game"
-cp "$build"/game/*.cpr "$work/game/"
-ln -s "$build/game/gapz" "$work/game/gapz"
 status=0
-(cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$work/keys" ZUB_CAPTURE="$work/shots" \
-  "$build/game/launcher" >/dev/null) || status=$?
-[ "$status" = 8 ] || { echo "make_screenshots: the visit ended with status $status, not 8" >&2; exit 1; }
+HOME="$work" XDG_CONFIG_HOME="$work/config" "$build/game/zub" --headless --keys "$work/keys" \
+  --capture "$work/shots" --data-dir "$work/game" >/dev/null || status=$?
+[ "$status" = 0 ] || { echo "make_screenshots: the visit ended with status $status, not 0" >&2; exit 1; }
 
 # The screens by their number in the visit.
 keep() {

@@ -87,8 +87,14 @@ Step key(std::string k) { return Step{Step::Kind::key, std::move(k)}; }
 
 std::vector<Step> plan(std::string_view text) {
   std::vector<Step> steps;
+  int ahead_ticks = 0;
   for (char c : text) {
-    if (c == 'R') {
+    if (c == '>') {
+      ahead_ticks += 6;
+    } else if (ahead_ticks > 0) {
+      steps.push_back(Step{Step::Kind::ahead, std::string(1, c), ahead_ticks});
+      ahead_ticks = 0;
+    } else if (c == 'R') {
       steps.push_back(Step{Step::Kind::right, {}});
     } else if (c == 'W') {
       steps.push_back(Step{Step::Kind::wrong, {}});
@@ -118,30 +124,45 @@ void ChildHost::speaker(const platform::SpeakerEvent& event) {
   if (event.sounding && pc_ != nullptr) sound_screens.emplace_back(pc_->display().begin(), pc_->display().end());
 }
 
-void ChildHost::poll_input(platform::Pc& pc) {
+platform::HostInput ChildHost::poll_input() {
+  platform::HostInput input;
+  if (pc_ == nullptr) return input;
+  const platform::Pc& pc = *pc_;
   note(pc.display());
   // Reading a key looks for it twice (is one ready? then take it): the
   // look right after a key was typed finds that key still waiting.
   if (just_typed_) {
     just_typed_ = false;
-    return;
+    return input;
   }
-  if (activity_ == nullptr || next_ >= steps_.size()) return;
+  if (activity_ == nullptr || next_ >= steps_.size()) return input;
+  const bool at_banner = banner_shown(pc.display());
+  // A key typed ahead comes when its time has come, whatever the activity
+  // does.
+  if (steps_[next_].kind == Step::Kind::ahead) {
+    const auto after = static_cast<std::uint64_t>(steps_[next_].ticks * 1e9 / platform::kTickHz);
+    if (pc.now_ns() >= last_typed_ns_ + after) input.keys.push_back(type_next(pc, at_banner));
+    return input;
+  }
   // The activity waits for a key inside WAIT_KEY (which empties `key`
   // first) or at the banner; any other wait is a pause.
-  const bool at_banner = banner_shown(pc.display());
-  if (!activity_->key.empty() && !at_banner) return;
+  if (!activity_->key.empty() && !at_banner) return input;
 
   if (steps_[next_].kind == Step::Kind::wait) {
     if (!wait_until_ns_) wait_until_ns_ = pc.now_ns() + static_cast<std::uint64_t>(10e9 / platform::kTickHz);
-    if (pc.now_ns() < *wait_until_ns_) return;
+    if (pc.now_ns() < *wait_until_ns_) return input;
     wait_until_ns_.reset();
     ++next_;
-    if (next_ >= steps_.size()) return;
+    if (next_ >= steps_.size()) return input;
   }
+  input.keys.push_back(type_next(pc, at_banner));
+  return input;
+}
+
+platform::Key ChildHost::type_next(const platform::Pc& pc, bool at_banner) {
   const Step& step = steps_[next_++];
   std::string k = step.key;
-  if (step.kind != Step::Kind::key) {
+  if (step.kind == Step::Kind::right || step.kind == Step::Kind::wrong) {
     int power = 1;
     for (int i = 0; i < column_in_problem_; ++i) power *= 10;
     const int right = activity_->numbers[1] / power % 10;
@@ -151,11 +172,12 @@ void ChildHost::poll_input(platform::Pc& pc) {
   }
   if (at_banner) column_in_problem_ = 0;
   const auto code = platform::key_for_char(k[0]);
-  pc.push_key(code ? *code : platform::Key{static_cast<std::uint8_t>(k[0]), 0});
   just_typed_ = true;
+  last_typed_ns_ = pc.now_ns();
   key_screens.emplace_back(pc.display().begin(), pc.display().end());
   typed.push_back(k);
   key_numbers.push_back(activity_->numbers);
+  return code ? *code : platform::Key{static_cast<std::uint8_t>(k[0]), 0};
 }
 
 // ---- Runs ------------------------------------------------------------------------

@@ -9,7 +9,10 @@
 // to the text screen and back; "c" starts this program again as a child
 // (window_demo.exe of the current directory), which logs to the same file;
 // "n" names the activity "Demo" in the window's title.
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -49,30 +52,43 @@ void play_note(Pc& pc, std::uint16_t divisor, int units) {
   pc.out_port(0x61, static_cast<std::uint8_t>(pc.in_port(0x61) & 0xFC));
 }
 
+int demo(Pc& pc);
+
+constexpr std::array<zub::platform::Program, 1> kPrograms{{{"window_demo.exe", "Demo", demo}}};
+
+int demo(Pc& pc) {
+  test_card(pc);
+  for (;;) {
+    const Key k = pc.read_key();
+    {
+      std::ofstream out("window_demo_keys.txt", std::ios::app);
+      out << unsigned{k.ascii} << " " << unsigned{k.scan} << "\n";
+    }
+    if (k.ascii == 27) return 0;
+    if (k.ascii == 's') play_note(pc, 2711, 100);
+    if (k.ascii == 't') {
+      pc.set_video_mode(3);
+      pc.console_write("Text screen. Press a key.\r\n");
+      (void)pc.read_key();
+      test_card(pc);
+    }
+    if (k.ascii == 'n') pc.set_title("Demo");
+    if (k.ascii == 'c') {
+      (void)pc.run_program("window_demo.exe");
+    }
+  }
+}
+
 }  // namespace
 
 int main() {
-  const std::string log = "window_demo_keys.txt";
-  return zub::platform::run_main("window_demo", [&](Pc& pc) {
-    test_card(pc);
-    for (;;) {
-      const Key k = pc.read_key();
-      {
-        std::ofstream out(log, std::ios::app);
-        out << unsigned{k.ascii} << " " << unsigned{k.scan} << "\n";
-      }
-      if (k.ascii == 27) break;
-      if (k.ascii == 's') play_note(pc, 2711, 100);
-      if (k.ascii == 't') {
-        pc.set_video_mode(3);
-        pc.console_write("Text screen. Press a key.\r\n");
-        (void)pc.read_key();
-        test_card(pc);
-      }
-      if (k.ascii == 'n') pc.set_title("Demo");
-      if (k.ascii == 'c') {
-        (void)pc.run_program("window_demo.exe");
-      }
-    }
-  });
+  zub::platform::Options options;
+  try {
+    options = zub::platform::options_from_environment();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "window_demo: %s\n", e.what());
+    return 2;
+  }
+  options.directory = std::filesystem::current_path();
+  return zub::platform::run_main(std::move(options), "window_demo", kPrograms, [](Pc& pc) { pc.exit(demo(pc)); });
 }

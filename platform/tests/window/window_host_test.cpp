@@ -17,12 +17,12 @@ TEST(WindowHost, NoWindowWithoutADisplay) {
   ::unsetenv("SDL_VIDEODRIVER");
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("DISPLAY");
-  EXPECT_EQ(make_window_host(WindowSettings{}, ""), nullptr) << "no display named";
+  EXPECT_EQ(make_window_host(WindowSettings{}), nullptr) << "no display named";
   // A display that nobody serves: the library would fall back to drawing
   // into memory.
   ::setenv("DISPLAY", ":4711", 1);
   ::setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
-  EXPECT_EQ(make_window_host(WindowSettings{}, ""), nullptr) << "no display server";
+  EXPECT_EQ(make_window_host(WindowSettings{}), nullptr) << "no display server";
 }
 
 }  // namespace

@@ -95,7 +95,6 @@ class WindowBackEnd : public ::testing::Test {
                                       {"ZUB_KEYS", ""},
                                       {"ZUB_CAPTURE", ""},
                                       {"ZUB_AUDIO_OUT", ""},
-                                      {"ZUB_SESSION", ""},
                                       {"SDL_AUDIODRIVER", "disk"},
                                       {"SDL_DISKAUDIOFILE", (dir.path() / "audio.raw").string()}};
     for (const auto& [name, value] : extra) env[name] = value;
@@ -511,22 +510,12 @@ TEST_F(WindowLooks, WithoutASoundDeviceOneLineIsSaidOnceAVisitAndNothingElse) {
   // ALSA without its configuration finds no device, and would say so at
   // length on standard error.
   start_demo({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir.path() / "no-such.conf").string()}});
-  const std::string parent = wait_for_window();
-  ASSERT_FALSE(parent.empty()) << "no window appeared";
-  press(parent, {"c"});
-  std::string child;
-  const auto give_up = std::chrono::steady_clock::now() + 15s;
-  while (child.empty() && std::chrono::steady_clock::now() < give_up) {
-    const auto ids = windows();
-    if (ids.size() == 1 && ids[0] != parent) child = ids[0];
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_FALSE(child.empty()) << "the started program's window did not appear";
-  press(child, {"s", "Escape"});
-  ASSERT_EQ(wait_for_keys(3).size(), 3u);
-  const std::string back = wait_for_window();
-  ASSERT_EQ(back, parent);
-  press(parent, {"Escape"});
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  // A note in the first program, and one in a program it starts.
+  press(id, {"s", "c", "s", "Escape"});
+  ASSERT_EQ(wait_for_keys(4).size(), 4u);
+  press(id, {"Escape"});
   EXPECT_EQ(demo->wait(10s), 0) << demo_output();
   EXPECT_EQ(demo_output(), "zub: no sound device; playing silently\n");
 }
@@ -549,7 +538,7 @@ TEST(NoDisplay, AWindowThatCannotOpenIsSaidInOneLineWithStatus2) {
     SCOPED_TRACE(c.line);
     Environment env{{"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", (dir.path() / "none").string()},
                     {"ASAN_OPTIONS", asan_options_without_leaks()},
-                    {"SDL_VIDEODRIVER", ""}, {"ZUB_SESSION", ""}, {"ZUB_KEYS", ""}, {"ZUB_CAPTURE", ""},
+                    {"SDL_VIDEODRIVER", ""}, {"ZUB_KEYS", ""}, {"ZUB_CAPTURE", ""},
                     {"ZUB_AUDIO_OUT", ""}};
     for (const auto& [name, value] : c.env) env[name] = value;
     fs::remove(dir.path() / "out.txt");
@@ -567,58 +556,31 @@ TEST(NoDisplay, AWindowThatCannotOpenIsSaidInOneLineWithStatus2) {
   EXPECT_EQ(headless.wait(20s), 3) << "it ran until the (empty) key script was used up: " << dir.read("out.txt");
 }
 
-TEST_F(WindowBackEnd, AChildWindowTakesThePlaceOfItsParentAndGivesItBack) {
+TEST_F(WindowBackEnd, AStartedProgramDrawsInTheSameWindowAndGivesItBack) {
   start_demo();
-  const std::string parent = wait_for_window();
-  ASSERT_FALSE(parent.empty()) << "no window appeared";
-  tool({xdotool, "windowmove", "--sync", parent, "100", "80"});
-  tool({xdotool, "windowsize", "--sync", parent, "800", "600"});
-  const Rect placed = geometry(parent);
-  press(parent, {"c"});
+  const std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  tool({xdotool, "windowmove", "--sync", id, "100", "80"});
+  tool({xdotool, "windowsize", "--sync", id, "800", "600"});
+  const Rect placed = geometry(id);
+  press(id, {"c"});
+  ASSERT_EQ(wait_for_keys(1).size(), 1u);
+  // The started program's test card, in the one window, where it was.
+  ASSERT_TRUE(wait_for_picture(placed, 800, 600));
+  EXPECT_EQ(windows(), std::vector<std::string>{id});
 
-  // One window on the screen: the child's, where the parent's was.
-  std::string child;
-  const auto give_up = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < give_up) {
-    const auto ids = windows();
-    if (ids.size() == 1 && ids[0] != parent) {
-      child = ids[0];
-      break;
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_FALSE(child.empty()) << "the child's window did not replace the parent's";
-  const Rect c = geometry(child);
-  EXPECT_EQ(c.x, placed.x);
-  EXPECT_EQ(c.y, placed.y);
-  EXPECT_EQ(c.w, placed.w);
-  EXPECT_EQ(c.h, placed.h);
-  ASSERT_TRUE(wait_for_picture(c, 800, 600));
-
-  // The child moves its window and ends; the parent comes back there.
-  tool({xdotool, "windowmove", "--sync", child, "200", "150"});
-  tool({xdotool, "windowsize", "--sync", child, "640", "480"});
-  press(child, {"x"});
+  // The started program takes keys, and ends; the first one goes on in the
+  // same window, which never closed.
+  press(id, {"x"});
   ASSERT_EQ(wait_for_keys(2).size(), 2u);
-  press(child, {"Escape"});
-  const auto until = std::chrono::steady_clock::now() + 15s;
-  while (windows() != std::vector<std::string>{parent} && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_EQ(windows(), std::vector<std::string>{parent}) << "keys: " << ::testing::PrintToString(key_log());
-  std::this_thread::sleep_for(300ms);
-  const Rect back = geometry(parent);
-  EXPECT_EQ(back.x, 200);
-  EXPECT_EQ(back.y, 150);
-  EXPECT_EQ(back.w, 640);
-  EXPECT_EQ(back.h, 480);
-  ASSERT_TRUE(wait_for_picture(back, 640, 480));
-
-  press(parent, {"y"});
+  press(id, {"Escape"});
+  ASSERT_EQ(wait_for_keys(3).size(), 3u);
+  EXPECT_EQ(windows(), std::vector<std::string>{id});
+  press(id, {"y"});
   ASSERT_EQ(wait_for_keys(4).size(), 4u);
-  press(parent, {"Escape"});
+  press(id, {"Escape"});
   EXPECT_EQ(demo->wait(10s), 0) << demo_output();
-  // Keys went to whichever program had the screen.
+  // Keys went to whichever program ran.
   EXPECT_EQ(key_log(), (std::vector<std::string>{"99 46", "120 45", "27 1", "121 21", "27 1"})) << demo_output();
 }
 

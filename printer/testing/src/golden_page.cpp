@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,19 @@ struct SurfaceCloser {
 };
 
 }  // namespace
+
+InkBounds ink_bounds(const GreyImage& image) {
+  InkBounds b{image.width, 0, image.height, 0};
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.inked(x, y)) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
 
 std::optional<GreyImage> decode_png(std::span<const std::uint8_t> png) {
   Reader reader{png};

@@ -22,8 +22,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -230,7 +230,7 @@ class Kit {
   void draw_right_tail();
   void erase_right_tail();
   void draw_left_tail();
-  void read_answer();
+  void read_answer();                                  // keys typed ahead go; READ_DIGIT_KEY
   bool check();
 
   // The sign between the two rows of the board.
@@ -261,5 +261,16 @@ class Kit {
   std::optional<std::string> unreadable_store_;
   bool store_writable_ = true;
 };
+
+// The entry routine of an activity's program (platform::Program): the
+// run-time services on the machine, the activity A on them, and its start,
+// from which the program ends through the services' end (Pc::exit).
+template <class A>
+int run_activity(platform::Pc& pc) {
+  Services services(pc);
+  A activity(services);
+  activity.START_ACTIVITY();
+  return 0;  // not reached: START_ACTIVITY ends the program
+}
 
 }  // namespace zub::activity

@@ -46,6 +46,42 @@ std::filesystem::path game_folder(const FolderLookup& lookup);
 
 // Makes the game folder and the folders above it where they are missing, and
 // checks that zub can write into it.  Throws SetupError naming the folder.
-void prepare_game_folder(const std::filesystem::path& folder);
+// A game folder it makes is the user's alone (0700), since its files hold
+// the children's names; the folders above it get the ordinary mode.  One
+// that is there keeps its rights: when others may read or enter it, the
+// line to say (once a visit) how to close it is returned.
+std::optional<std::string> prepare_game_folder(const std::filesystem::path& folder);
+
+// Another visit plays in the game folder: "Zub is already open for this game
+// folder (/home/ann/.local/share/zub)", the one line to show the person.
+struct GameFolderInUse : SetupError {
+  using SetupError::SetupError;
+};
+
+// The game folder held for one visit: a game folder holds one visit at a
+// time, since the programs exchange the child's names and results through
+// its files.  The hold is a lock of the kernel's (flock) on the file
+// .zub.lock in the folder, which goes with the process however it ends, so
+// that a visit that crashed leaves no stale lock.
+class GameFolderLock {
+ public:
+  GameFolderLock(GameFolderLock&& other) noexcept;
+  GameFolderLock& operator=(GameFolderLock&&) = delete;
+  GameFolderLock(const GameFolderLock&) = delete;
+  GameFolderLock& operator=(const GameFolderLock&) = delete;
+  ~GameFolderLock();
+
+ private:
+  friend GameFolderLock lock_game_folder(const std::filesystem::path& folder);
+  explicit GameFolderLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The name of the lock file in the game folder.
+inline constexpr const char* kGameFolderLockFile = ".zub.lock";
+
+// Holds the game folder for this visit.  Throws GameFolderInUse when
+// another visit holds it, SetupError when the lock cannot be taken.
+GameFolderLock lock_game_folder(const std::filesystem::path& folder);
 
 }  // namespace zub::config

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "zub/platform/options.h"
+
 namespace zub::config {
 
 // A bad option, a bad settings line or an unreadable settings file: the
@@ -43,7 +45,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const std
 Values parse_settings(std::string_view text, const std::filesystem::path& file);
 
 // The settings file, or nothing when there is none.  Throws UsageError when
-// it is there but cannot be read, or holds a bad line.
+// it is there but cannot be read (a named pipe, a folder and a link to
+// nothing are not read), or holds a bad line.
 Values read_settings_file(const std::filesystem::path& file);
 
 // A variable of the environment zub was started in; unset and empty are the
@@ -51,7 +54,7 @@ Values read_settings_file(const std::filesystem::path& file);
 using Lookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 struct Plan {
-  // The ZUB_* variables to set for the launcher; the others it inherits.
+  // The ZUB_* settings of the visit over those of the environment.
   std::map<std::string, std::string> variables;
   // The game folder when an option or the settings file names it.
   std::optional<std::filesystem::path> data_dir;
@@ -59,9 +62,16 @@ struct Plan {
 
 // The settings file's values, overridden by the environment, overridden by
 // the command line.  Paths in ZUB_KEYS, ZUB_CAPTURE and ZUB_AUDIO_OUT are
-// made absolute from `cwd`, since the launcher runs in the game folder.
+// made absolute from `cwd`, since the visit plays in the game folder.
 Plan combine(const Values& file, const Values& command_line, const Lookup& environment,
              const std::filesystem::path& cwd);
+
+// The settings of the visit in `game_folder`: the plan's ZUB_* values over
+// the environment's, read as the virtual PC reads them.  Throws
+// std::runtime_error for a value it does not understand or a key script it
+// cannot read.
+platform::Options visit_options(const Plan& plan, const Lookup& environment,
+                                const std::filesystem::path& game_folder);
 
 // The lines of `zub --help`.
 std::string help_text();

@@ -14,6 +14,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zub/activity/kit.h"
@@ -39,6 +40,8 @@ using activity::banner_strings;
 using activity::built_in_list;
 using activity::kBannerTune;
 using activity::kPraiseTexts;
+
+struct AnswerPlace;
 
 class Activity : public activity::Kit {
  public:
@@ -69,10 +72,22 @@ class Activity : public activity::Kit {
   std::string borrow_prefix;
 
  private:
-  void plain_two_digits();
-  void plain_three_digits();
+  // One column of a problem without borrowing, asked for, answered and
+  // given back its colour; its places come from a table.
+  void work_plain_column(int column);
   void borrowing_two_digits();
   void borrowing_three_digits();
+  // The host (top left at height y) goes from the right of the board to its
+  // left and asks for the last column; the cursor bar goes under that
+  // column's answer place.
+  void host_moves_left(int y, std::string_view request, int bar_x1, int bar_x2);
+  // The answer of a column: read, drawn and judged; a wrong one explained
+  // with `explanation` and put right, as `place` says.
+  void answer_column(int column, const AnswerPlace& place, const std::string& explanation);
+  // The sum that explains a column: `prefix`, the minuend's digit as the
+  // column worked it, the subtrahend's digit and the difference's digit,
+  // each followed by the column's place zeros ("40 - 20 = 20").
+  std::string column_sum_text(int column, std::string_view prefix, int minuend_digit) const;
   [[noreturn]] void plain_cycle();
   [[noreturn]] void borrowing_cycle();
 };

@@ -9,20 +9,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "zub/platform/keys.h"
 #include "zub/platform/options.h"
-
 #include "zub/platform/screen.h"
 
 namespace zub::platform {
-
-class Pc;
 
 // A change of the speaker's output, at an emulated time.
 struct SpeakerEvent {
   std::uint64_t time_ns;  // emulated time since the session began
   bool sounding;          // a square wave is on
   double frequency_hz;    // its frequency while sounding
+};
+
+// What the host's user did since the last poll.
+struct HostInput {
+  std::vector<Key> keys;     // keys typed, in order (a full BIOS buffer loses the rest)
+  bool ctrl_break = false;   // Ctrl-Break (Pause): the running program ends
+  bool closed = false;       // the window was closed: the whole visit ends
+  bool empty() const { return keys.empty() && !ctrl_break && !closed; }
 };
 
 class Host {
@@ -34,9 +41,8 @@ class Host {
   // The program waits: show the screen if the back end wants to (a window
   // redraws at most at the display's refresh rate).
   virtual void present(const ScreenView& screen) = 0;
-  // Hand pending host input to the Pc (push_key, request_break).  Never
-  // blocks.
-  virtual void poll_input(Pc& pc) = 0;
+  // What the host's user did since the last poll.  Never blocks.
+  virtual HostInput poll_input() = 0;
   // Real clock only: sleep until the deadline or until host input arrives.
   virtual void sleep_until(std::chrono::steady_clock::time_point deadline) = 0;
   // The real clock that sleep_until's deadlines are on.
@@ -46,25 +52,12 @@ class Host {
   // What runs now, for the window's title ("Zub — Gapzo"); empty: the
   // title is "Zub" alone.
   virtual void set_title(std::string_view activity) { (void)activity; }
-
-  // `handover` is the back end's own part of the session that a started
-  // program continues (session.h), opaque to the rest of the machine: the
-  // window keeps its placement and full-screen state there.
-  //
-  // A child program is about to start: put into `handover` what the child's
-  // back end needs, and step aside (hide the window).
-  virtual void before_child(std::string& handover) { (void)handover; }
-  // The child program has ended; `handover` is what its back end left.
-  virtual void after_child(const std::string& handover) { (void)handover; }
-  // The program ends: leave in `handover` what the parent's back end takes
-  // back (where the window was).
-  virtual void shutdown(std::string& handover) { (void)handover; }
+  // The visit ends: the last note may finish, then the window goes.
+  virtual void shutdown() {}
 };
 
 // How the window starts: its icon (a PNG file; none where it cannot be
-// read), full screen or its size, and the sound.  A program started by
-// another takes the window's placement, full-screen and mute state from
-// the handover instead.
+// read), full screen or its size, and the sound.
 struct WindowSettings {
   std::filesystem::path icon;
   bool fullscreen = false;
@@ -74,9 +67,11 @@ struct WindowSettings {
 };
 
 // The back ends.  make_window_host returns null when no window can be
-// opened (no display answers).  `handover` is what the parent's back end
-// handed over, empty for the first program.
+// opened (no display answers).
 std::unique_ptr<Host> make_headless_host();
-std::unique_ptr<Host> make_window_host(const WindowSettings& settings, const std::string& handover);
+std::unique_ptr<Host> make_window_host(const WindowSettings& settings);
+// The web page as the window (web builds only; there make_window_host
+// gives it): full screen and the sound's switch and volume are the page's.
+std::unique_ptr<Host> make_web_host();
 
 }  // namespace zub::platform

@@ -1,12 +1,12 @@
-// Host settings of the virtual PC.  The first program of a visit takes them
-// from the ZUB_* environment variables, which options_from_environment()
-// alone reads; a program it starts runs with the same settings, handed over
-// in its session (ZUB_SESSION) together with the state it continues.  The
-// programs' own logic never sees them.
+// Host settings of the virtual PC, for the whole visit: zub makes them from
+// its options and settings file over the ZUB_* environment variables (which
+// options_from_environment() alone reads).  The programs' own logic never
+// sees them.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,16 +78,12 @@ struct Options {
   // DOS current directory.
   PrinterDestination printer;
   printer::Paper paper = printer::Paper::a4;
-  // The DOS current directory: where files and programs are looked for,
-  // and where files are written.
+  // The DOS current directory: where files are looked for and written.
   std::filesystem::path directory = ".";
   // The read-only folder of the game's installed files (ZUB_SHARE_DIR), a
-  // whole path (programs it starts run in other folders): a file not in
-  // the current directory is read from here.  Empty: none.
+  // whole path: a file not in the current directory is read from here.
+  // Empty: none.
   std::filesystem::path share_dir;
-  // The folder of the running program's executable, where the programs it
-  // starts are looked for first.  Empty: only the current directory.
-  std::filesystem::path program_dir;
   // The window's start state (ZUB_FULLSCREEN, ZUB_WINDOW_SIZE): full
   // screen, and its size in pixels (none: the back end's own).
   bool fullscreen = false;
@@ -98,9 +94,6 @@ struct Options {
   int volume = 100;
   // Mirror console output to the host's standard output.
   bool echo_console = true;
-  // A program started by another: the descriptor of the session it was
-  // handed (ZUB_SESSION), whose settings and state it continues.
-  std::optional<int> session_fd;
 
   // A quiet headless machine with the virtual clock, as tests want it.
   static Options headless_virtual() {
@@ -111,9 +104,9 @@ struct Options {
 };
 
 // The folder of the game's installed files when ZUB_SHARE_DIR does not
-// name one: `share/zub` of the installed layout, found from the programs'
-// folder (`libexec/zub`) by the install's relative path, where it exists,
-// else the programs' own folder (a build tree keeps the programs beside the
+// name one: `share/zub` of the installed layout, found from the folder of
+// the program (`bin`) by the install's relative path, where it exists, else
+// the program's own folder (a build tree keeps the program beside the
 // pictures).
 std::filesystem::path default_share_dir(const std::filesystem::path& program_dir);
 
@@ -121,11 +114,12 @@ std::filesystem::path default_share_dir(const std::filesystem::path& program_dir
 // tell it.
 std::filesystem::path executable_folder();
 
-// Reads the ZUB_* variables; in a started program only ZUB_SESSION, since
-// the settings come with the session.  Either way the folder of the running
-// program's executable is noted (program_dir).  Throws std::runtime_error with a
-// clear text for a value it does not understand or a key script it cannot
-// read (or one longer than 1 MB).
+// Reads the ZUB_* variables of the environment.  Throws std::runtime_error
+// with a clear text for a value it does not understand or a key script it
+// cannot read (or one longer than 1 MB).
 Options options_from_environment();
+// The same from `lookup` (a variable's value, nothing when unset): zub's
+// settings over the environment.
+Options options_from(const std::function<std::optional<std::string>(const std::string&)>& lookup);
 
 }  // namespace zub::platform

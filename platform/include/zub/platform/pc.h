@@ -11,7 +11,16 @@
 // host side (a window, or nothing at all) is a Host back end (host.h).
 // Behind this face each subsystem is a unit of its own (platform/src):
 // video, console, keyboard and key script, clock, speaker, recorder, DOS
-// files, program start and session, printer.
+// files, printer.
+//
+// Programs.  A Pc carries a table of the programs of this build
+// (program.h).  Starting one runs it on the same machine, in a program
+// frame of its own: a screen, console, speaker, printer, tick vector and
+// window title that are its own while it runs, as a program started by DOS
+// had them; when it ends, by its end, a run-time error or Ctrl-Break, the
+// frame unwinds and the program that started it goes on as it was.  The
+// clock, the keyboard with its script, the DOS files, the captures and the
+// recording go on through both.
 //
 // Waiting never burns the CPU.  Whenever the program polls something that
 // is not ready (a key, the tick flag, an unchanged clock) or runs a busy
@@ -37,6 +46,7 @@
 #include "zub/platform/keys.h"
 #include "zub/platform/options.h"
 #include "zub/platform/print_job.h"
+#include "zub/platform/program.h"
 #include "zub/platform/screen.h"
 
 namespace zub::platform {
@@ -57,8 +67,9 @@ inline constexpr std::uint64_t kBusyTurnNs = 4990;
 // message (Pc::fatal) when no key is pressed.
 inline constexpr int kMessageHoldSeconds = 60;
 
-// Thrown by Pc::exit after the machine has been restored; run_main()
-// catches it and turns it into the process exit status.
+// Thrown by Pc::exit after the machine has been restored; the frame of the
+// program that ends catches it (run_program, or run_main() for the first
+// program, which turns it into the process exit status).
 struct ProgramExit {
   int status;
   // SIGTERM or SIGHUP when such a signal ended the program: run_main()
@@ -83,8 +94,7 @@ struct ToneSegment {
 class ProgramResult {
  public:
   enum class Failure {
-    not_found,    // no program file of that name
-    not_started,  // the session could not be handed over, or the start failed
+    not_found,  // no program of that name
   };
   static ProgramResult exited(int status) { return ProgramResult(status, std::nullopt, {}); }
   static ProgramResult failed(Failure why, std::string message) { return ProgramResult(std::nullopt, why, std::move(message)); }
@@ -108,19 +118,21 @@ class ProgramResult {
 
 class Pc {
  public:
-  // A Pc with the given options and back end.  Without a back end it makes
+  // A Pc with the given options and back end, carrying the programs of
+  // `programs` (the table must outlive the Pc).  Without a back end it makes
   // the one the options ask for; where a window is asked for and none can
   // be opened, it says so in one line on standard error and throws
-  // ProgramExit{2}.  A program started by another continues its session
-  // (options.session_fd).  program_name names the captures this program
-  // writes and its messages.
-  Pc(Options options, std::string program_name, std::unique_ptr<Host> host = nullptr);
+  // ProgramExit{2}.  program_name names the first program's captures and
+  // messages.
+  Pc(Options options, std::string program_name, std::unique_ptr<Host> host = nullptr,
+     std::span<const Program> programs = {});
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
-  // The options in effect (with those a started program continues).
+  // The options in effect.
   const Options& options() const;
+  // The program that runs now.
   const std::string& program_name() const;
 
   // ---- Display memory and BIOS video (interrupt 10h) -------------------
@@ -168,7 +180,7 @@ class Pc {
   // A key script is not touched: its keys are typed when the program looks
   // for one.
   void clear_keys();
-  // Ctrl-Break: the program ends at the next call into the Pc.
+  // Ctrl-Break: the program that runs ends at the next call into the Pc.
   void request_break();
   // The person closed the window: the program ends as at Ctrl-Break, and
   // the programs that started it end too (the whole visit), without
@@ -213,18 +225,18 @@ class Pc {
   // The same; `stayed` is why a file of that name is still in the current
   // directory (empty when none is left there).
   bool delete_file(std::string_view dos_name, std::error_code& stayed);
+  // A file of that name can be read, or a program of that name started.
   bool file_exists(std::string_view dos_name) const;
 
   // ---- DOS program start (EXEC) ----------------------------------------
-  // Starts a program file by its DOS name (found in the folder of this
-  // program's executable first, then in the current directory, which
-  // stays the started program's current directory),
-  // without arguments and with this environment, and waits for its end;
-  // the program continues this one's session (clock, key script, keys typed
-  // ahead, captures, recording, window).  "gapz.exe" maps to an executable
-  // "gapz" where no such file exists.  Returns the exit status, or why the
-  // program did not run (a start that failed is also said on standard
-  // error; a missing program file is left to the caller).
+  // Starts the program of that DOS name (matched without regard to case)
+  // from the table of programs and waits for its end: it runs in a frame of
+  // its own (see the top of this file) in the same current directory, and
+  // goes on from where this program stands (clock, key script, keys typed
+  // ahead, captures, recording, window).  Returns its exit status (128 + N
+  // when signal N ended it), or not_found when the table has no such
+  // program.  When the window was closed or a signal came while it ran,
+  // this program ends next.
   ProgramResult run_program(std::string_view dos_name);
 
   // ---- Printer (PRN) ---------------------------------------------------
@@ -255,8 +267,9 @@ class Pc {
 
   // ---- Program end -----------------------------------------------------
   // Restores the tick vector and text mode, writes the last capture, ends
-  // the recording, gives the session back to the program that started this
-  // one, then throws ProgramExit{status}.
+  // an open printout, silences the speaker (the last program of the visit
+  // also ends the recording and closes the window), then throws
+  // ProgramExit{status} to the program's frame.
   [[noreturn]] void exit(int status);
   // A failure that ends the program: the message (one line) on the screen,
   // on a line of its own in the current mode, for whoever sits in front of
@@ -268,25 +281,27 @@ class Pc {
  private:
   struct Impl;
 
+  struct Frame;
+
   void advance_to(std::uint64_t target_ns);
   int hold_message();
   void sync_real_time();
   void check_break();
+  void poll_host();
+  Frame& frame() const;
   [[noreturn]] void end(int status, int signal);
 
   std::unique_ptr<Impl> impl_;
 };
 
-// The main() of a program on the virtual PC: makes the Pc that the
-// environment asks for (back end, clock, key script, captures, recording,
-// printer), or that the starting program hands over, and runs `program` on
-// it; returns the exit status to hand back from main().  Errors of the
-// set-up itself are reported on standard error with status 2.
+// The main() of a visit on the virtual PC: makes the Pc of the options
+// (back end, clock, key script, captures, recording, printer) with the
+// programs it carries, and runs the first program, `program`, on it;
+// returns the exit status to hand back from main().  Errors of the set-up
+// itself are reported on standard error with status 2.
+int run_main(Options options, std::string program_name, std::span<const Program> programs,
+             const std::function<void(Pc&)>& program);
+// The same with the options the ZUB_* environment variables give.
 int run_main(std::string program_name, const std::function<void(Pc&)>& program);
-// The same for a program's own main(int argc, char** argv).  The programs
-// take no arguments (others are ignored, as on DOS), but --help and
-// --version are answered with a line on standard output and status 0
-// instead of starting a visit: the game itself is started by `zub`.
-int run_main(std::string program_name, int argc, char** argv, const std::function<void(Pc&)>& program);
 
 }  // namespace zub::platform

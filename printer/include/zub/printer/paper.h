@@ -24,6 +24,10 @@ Paper paper_from_millimetres(int width_mm, int height_mm);
 // The paper of the user's locale (LC_ALL, LC_PAPER, LANG as the C library
 // resolves them); A4 when no locale is set or it cannot be loaded.
 Paper default_paper();
+// The paper of a locale by the territory in its name, where the C library
+// cannot say it: Letter for the territories whose locales print on it
+// ("en_US.UTF-8", "es_MX", "fr_CA"), else A4.
+Paper paper_of_locale_name(std::string_view name);
 
 // How a sheet is turned to be looked at.  A printout that lies sideways on
 // the sheet reads upright once the sheet is given a quarter turn to the left

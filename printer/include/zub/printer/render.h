@@ -6,7 +6,9 @@
 // the printout moved to the middle of the sheet (Placement::centred).
 //
 // Failures of cairo (in practice only running out of memory) are thrown as
-// std::runtime_error.
+// std::runtime_error.  A build without cairo (the web build) writes the PDF
+// with PlainPdfDocument (plain_pdf.h) and makes no PNG pictures of pages:
+// render_png throws there.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +39,8 @@ class PdfDocument {
   std::vector<std::uint8_t> finish();
 
  private:
-  struct Cairo;
-  std::unique_ptr<Cairo> cairo_;
+  struct Drawing;  // what draws: cairo's PDF surface, or the plain writer
+  std::unique_ptr<Drawing> drawing_;
   std::vector<std::uint8_t> bytes_;
   int pages_ = 0;
 };

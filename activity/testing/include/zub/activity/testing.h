@@ -28,16 +28,22 @@ using Screen = std::vector<std::uint8_t>;  // 16384 bytes of display memory
 using zub::test_support::TempDir;
 
 // One step of the child's plan: a key as it stands, the answer digit of the
-// column asked now, right or wrong (the right digit plus one), or a wait of
-// a few ticks before the next key.
+// column asked now, right or wrong (the right digit plus one), a wait of a
+// few ticks before the next key, or a key typed ahead: `ticks` timer ticks
+// after the key before it, whether the program asks for a key or is still
+// busy (a pause, a praise, an explanation).
 struct Step {
-  enum class Kind { key, right, wrong, wait } kind;
-  std::string key;  // Kind::key: one character
+  enum class Kind { key, right, wrong, wait, ahead } kind;
+  std::string key;  // Kind::key and Kind::ahead: one character
+  int ticks = 0;    // Kind::ahead
 };
 Step key(std::string k);
 inline constexpr char kEsc = '\x1b';
 // A plan written as text: each character is a key, except 'R' (right
-// answer), 'W' (wrong answer) and '.' (a wait of 10 ticks); "\x1b" is Esc.
+// answer), 'W' (wrong answer), '.' (a wait of 10 ticks) and '>': the next
+// key is typed ahead, 6 ticks (a third of a second) after the key before it
+// for each '>' in front of it ("R>5": a 5 a third of a second after the right
+// answer); "\x1b" is Esc.
 std::vector<Step> plan(std::string_view text);
 
 // What the bubble showed: its visible text and the column of its first
@@ -72,17 +78,17 @@ class ChildHost : public platform::Host {
   void attach(const Kit* activity) { activity_ = activity; }
 
   void present(const platform::ScreenView& screen) override;
-  void poll_input(platform::Pc& pc) override;
+  platform::HostInput poll_input() override;
   void sleep_until(std::chrono::steady_clock::time_point) override {}
   // The child is there while the plan lasts; then a wait for a key ends the
   // program (exit status 3).
   bool interactive() const override { return next_ < steps_.size(); }
   void speaker(const platform::SpeakerEvent& event) override;
-  // The PC whose screen speaker() keeps.
+  // The PC whose screen the child looks at.
   void watch(const platform::Pc* pc) { pc_ = pc; }
 
   std::vector<Message> messages;      // each new bubble text, in order
-  std::vector<Screen> key_screens;    // the screen as each planned key was typed
+  std::vector<Screen> key_screens;    // the screen as each planned key was typed (also ahead)
   std::vector<std::string> typed;     // the keys typed
   std::vector<std::array<int, 4>> key_numbers;  // the problem's numbers at each key
   std::vector<platform::SpeakerEvent> speaker_events;
@@ -91,12 +97,16 @@ class ChildHost : public platform::Host {
 
  private:
   void note(std::span<const std::uint8_t> memory);
+  // Types the next step of the plan into the PC's keyboard buffer.
+  // The next planned key, noted as typed.
+  platform::Key type_next(const platform::Pc& pc, bool at_banner);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   int column_in_problem_ = 0;
   bool just_typed_ = false;
   std::optional<std::uint64_t> wait_until_ns_;
+  std::uint64_t last_typed_ns_ = 0;
   const Kit* activity_ = nullptr;
   const platform::Pc* pc_ = nullptr;
 };

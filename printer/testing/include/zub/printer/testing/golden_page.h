@@ -27,6 +27,12 @@ struct GreyImage {
   }
 };
 
+// The smallest rectangle holding every inked pixel (left > right when none is).
+struct InkBounds {
+  int left, right, top, bottom;
+};
+InkBounds ink_bounds(const GreyImage& image);
+
 std::optional<GreyImage> decode_png(std::span<const std::uint8_t> png);
 std::optional<GreyImage> read_png(const std::filesystem::path& path);
 

@@ -1,0 +1,40 @@
+# Puts the site together (cmake -P): the page's files from SOURCE_DIR, the
+# program's zub.js, zub.wasm and zub.data from PROGRAM_DIR, the icons from
+# ICON_DIR (dist/icons/hicolor), into SITE_DIR, made anew; then the service
+# worker, which names its version by a hash of every other file of the site
+# and lists them for the offline copy.
+foreach(var SOURCE_DIR PROGRAM_DIR ICON_DIR SITE_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "make_site.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${SITE_DIR})
+file(MAKE_DIRECTORY ${SITE_DIR}/icons)
+file(COPY ${SOURCE_DIR}/index.html ${SOURCE_DIR}/page.js ${SOURCE_DIR}/manifest.webmanifest DESTINATION ${SITE_DIR})
+foreach(part zub.js zub.wasm zub.data)
+  if(EXISTS ${PROGRAM_DIR}/${part})
+    file(COPY ${PROGRAM_DIR}/${part} DESTINATION ${SITE_DIR})
+  elseif(NOT part STREQUAL "zub.data")
+    message(FATAL_ERROR "The program's ${part} is not in ${PROGRAM_DIR}")
+  endif()
+endforeach()
+foreach(size 64 128 256)
+  file(COPY_FILE ${ICON_DIR}/${size}x${size}/apps/io.github.oldzuber.Zub.png ${SITE_DIR}/icons/zub-${size}.png)
+endforeach()
+file(COPY_FILE ${ICON_DIR}/scalable/apps/io.github.oldzuber.Zub.svg ${SITE_DIR}/icons/zub.svg)
+
+file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+list(SORT files)
+set(hashes "")
+set(listed "'./'")
+foreach(file ${files})
+  file(SHA256 ${SITE_DIR}/${file} hash)
+  string(APPEND hashes "${file} ${hash}\n")
+  string(APPEND listed ", '${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 ZUB_SITE_VERSION)
+set(ZUB_SITE_FILES ${listed})
+configure_file(${SOURCE_DIR}/sw.js ${SITE_DIR}/sw.js @ONLY)
+file(WRITE ${SITE_DIR}/version.txt "${ZUB_SITE_VERSION}\n")

@@ -1,0 +1,84 @@
+// The whole visit in the browser, on the virtual clock with a key script:
+// its screens are the native program's screens of the same script, pixel
+// for pixel; the certificate is a PDF that poppler reads; the records are
+// kept over a reload; and the console says no error.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import pixelmatch from 'pixelmatch';
+import { PNG } from 'pngjs';
+
+import { exitStatus, readFile, session, watchedPage } from './browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const SITE = process.env.ZUB_SITE ?? join(here, '../../build-web/site');
+const NATIVE_ZUB = process.env.ZUB_NATIVE_ZUB ?? join(here, '../../build-web/native/game/zub');
+
+// The README's visit, with a printout of the certificate.
+const KEYS = 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>';
+
+const visitUrl = (base, keys) =>
+  `${base}?video=headless&clock=virtual&capture=1&paper=a4&keys=${encodeURIComponent(keys)}`;
+
+describe('a whole visit in the browser', () => {
+  let s;
+  let work;
+  before(async () => {
+    s = await session(SITE);
+    work = mkdtempSync(join(tmpdir(), 'zub-visit-'));
+  });
+  after(async () => {
+    await s?.close();
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  test('shows the native screens, prints a readable certificate, and keeps the records over a reload', async () => {
+    const { page, errors } = await watchedPage(s.browser);
+    await page.goto(visitUrl(s.site.url, KEYS));
+    assert.equal(await exitStatus(page), 0);
+
+    // The same visit by the native program.
+    const shots = join(work, 'native');
+    writeFileSync(join(work, 'keys.txt'), KEYS);
+    execFileSync(NATIVE_ZUB, ['--headless', '--keys', join(work, 'keys.txt'), '--capture', shots,
+                              '--data-dir', join(work, 'game'), '--printer', 'pdf'], { stdio: 'ignore' });
+    const native = readdirSync(shots).sort();
+    const web = (await page.evaluate(() => window.zubTest.listDir('/captures'))).sort();
+    assert.ok(native.length >= 10, `${native.length} native captures`);
+    assert.deepEqual(web, native);
+    for (const name of native) {
+      const ours = PNG.sync.read(await readFile(page, `/captures/${name}`));
+      const theirs = PNG.sync.read(readFileSync(join(shots, name)));
+      assert.deepEqual([ours.width, ours.height], [theirs.width, theirs.height], name);
+      const differing = pixelmatch(ours.data, theirs.data, null, ours.width, ours.height, { threshold: 0 });
+      assert.equal(differing, 0, `${name}: ${differing} pixels differ`);
+    }
+
+    // The certificate: one landscape A4 page that poppler reads.
+    const certificates = await page.evaluate(() => window.zubTest.listDir('/zub/certificates'));
+    assert.equal(certificates.length, 1);
+    assert.match(certificates[0], /^\d{4}-\d\d-\d\d-\d{4}-Ann-Lee\.pdf$/);
+    const pdf = join(work, 'certificate.pdf');
+    writeFileSync(pdf, await readFile(page, `/zub/certificates/${certificates[0]}`));
+    const info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
+    assert.match(info, /^Pages: +1$/m);
+    assert.match(info, /^Page size: +841\.89 x 595\.27\d? pts \(A4\)$/m);
+    assert.match(info, /^Title: +Zub certificate for \S/m);
+
+    // The records, after the page is loaded again (a visit that has no
+    // keys to type ends at once with status 3).
+    const records = (await readFile(page, '/zub/records.csv')).toString();
+    assert.match(records, /^date_time,first_name,last_name,activity,/);
+    assert.match(records, /\n\d{4}-\d\d-\d\dT[\d:]+,Ann,Lee,Gapzo,/);
+    await page.goto(visitUrl(s.site.url, ''));
+    assert.equal(await exitStatus(page), 3);
+    assert.equal((await readFile(page, '/zub/records.csv')).toString(), records);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
