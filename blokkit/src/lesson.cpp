@@ -13,6 +13,7 @@ void Activity::RUN_LESSON() {
   // Option questions: 2 or 3 digits, then carrying or not.
   ask_lesson_options();
   carrying_answer = key;
+  NAME_LESSON("carrying", carrying_lesson());
 
   // Start of the lesson: the title stays, the rest goes.
   clear_row = 6;

@@ -21,6 +21,7 @@ struct Lesson {
   const char* keys;
   const char* in_dat;
   bool carrying;
+  const char* lesson;
 };
 
 void PrintTo(const Lesson& l, std::ostream* os) { *os << l.name; }
@@ -32,7 +33,15 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
   LessonRun run(plan(l.keys), std::string(activity::testing::kAnnLee), 9 * 3600, true);
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
   EXPECT_EQ(run.child->steps_left(), 0u);
-  EXPECT_EQ(run.dir.read("in.dat"), l.in_dat);
+  // The two results, and the third line the launcher records: the lesson,
+  // the seconds it took on the virtual clock, finished.
+  const activity::testing::InDat in = activity::testing::read_in_dat(run.dir.read("in.dat"));
+  EXPECT_EQ(in.results, l.in_dat);
+  EXPECT_EQ(in.lesson, l.lesson);
+  ASSERT_TRUE(in.seconds.has_value());
+  EXPECT_GT(*in.seconds, 0);
+  EXPECT_LT(*in.seconds, 600);
+  EXPECT_EQ(in.finished, "finished");
   // Every problem starts with the ones; in lessons with carrying every
   // problem carries at least once, in the others none does.
   int problems = 0;
@@ -64,11 +73,11 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
 
 const Lesson kLessons[] = {
     // score = right answers; second result = digits typed.
-    {"TwoDigitsPlain", "2n" "RW " "WR " "RR\x1b", " 4 \r\n 6 \r\n", false},
-    {"ThreeDigitsPlain", "3N" "RWR " "WWW\x1b", " 2 \r\n 6 \r\n", false},
-    {"TwoDigitsCarrying", "2y" "RR " "WW " "WR\x1b", " 3 \r\n 6 \r\n", true},
-    {"ThreeDigitsCarrying", "3Y" "RRR " "WRW " "RWW\x1b", " 5 \r\n 9 \r\n", true},
-    {"QuitAtTheFirstBannerWithoutARightAnswer", "2y" "WW\x1b", " 0 \r\n 2 \r\n", true},
+    {"TwoDigitsPlain", "2n" "RW " "WR " "RR\x1b", " 4 \r\n 6 \r\n", false, "2 digits, no carrying"},
+    {"ThreeDigitsPlain", "3N" "RWR " "WWW\x1b", " 2 \r\n 6 \r\n", false, "3 digits, no carrying"},
+    {"TwoDigitsCarrying", "2y" "RR " "WW " "WR\x1b", " 3 \r\n 6 \r\n", true, "2 digits, carrying"},
+    {"ThreeDigitsCarrying", "3Y" "RRR " "WRW " "RWW\x1b", " 5 \r\n 9 \r\n", true, "3 digits, carrying"},
+    {"QuitAtTheFirstBannerWithoutARightAnswer", "2y" "WW\x1b", " 0 \r\n 2 \r\n", true, "2 digits, carrying"},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, Kinds, ::testing::ValuesIn(kLessons),
@@ -96,7 +105,7 @@ TEST(Lesson, KeysThatAQuestionOrTheBannerDoesNotTakeAreIgnored) {
   LessonRun run(plan("1a\x1b" "2" "x\x1b" "5" "Y" "a \x1b" "R" "R" "a5\r" " " "RR\x1b"));
   EXPECT_EQ(run.run_program(), 0);
   EXPECT_EQ(run.child->steps_left(), 0u);
-  EXPECT_EQ(run.dir.read("in.dat"), " 4 \r\n 4 \r\n");
+  EXPECT_EQ(activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 4 \r\n 4 \r\n");
 }
 
 TEST(Lesson, TheNextProblemIsNewAndDrawnBeforeThePrompt) {

@@ -250,6 +250,9 @@ std::optional<std::string> Launcher::RECORD_RESULTS(const PlayerData& player, co
              : "activity " + std::to_string(player.activity),
       results.right,
       results.typed,
+      platform::cp437_to_utf8(results.lesson),
+      results.seconds,
+      results.finished,
   };
   const std::optional<std::string> error =
       report::append_record(pc_.data_folder() / report::kRecordsFileName, record);
@@ -258,6 +261,12 @@ std::optional<std::string> Launcher::RECORD_RESULTS(const PlayerData& player, co
   std::string line = "These results could not be added to the progress record: " + *error;
   if (!line.ends_with('.')) line += '.';
   return line;
+}
+
+void Launcher::RECORD_UNFINISHED() {
+  const std::optional<Results> results = READ_IN_DAT();
+  if (!results || results->finished) return;
+  RECORD_RESULTS(READ_OUT_DAT().value_or(PlayerData{first_name_, last_name_, chosen_activity_}), *results);
 }
 
 void Launcher::PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last) {

@@ -279,6 +279,48 @@ TEST(Records, NoLineWithoutResultsAndTheVisitGoesOnWhenItCannotBeWritten) {
   EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
 }
 
+// Closing the window mid-activity ends the visit; the answers given so far
+// are recorded, marked unfinished, with the lesson and the time they took.
+// Closed before any answer, nothing is recorded.
+TEST(Records, TheWindowClosedMidActivityKeepsTheAnswersGiven) {
+  struct Case {
+    std::string keys;  // after Gapzo's start
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"2N" "11" "<wait 1000>", true},  // the first problem answered, the banner up
+      {"2N" "<wait 1000>", false},      // the first problem on the screen
+  };
+  for (const Case& c : cases) {
+    LauncherRun run(kUpToMenu + "<Down><Enter>" + c.keys);
+    run.add_program(gapz::kProgram);
+    // The window goes 20 seconds after Gapzo starts (on the virtual clock),
+    // while the script waits: the script's keys are typed by then.
+    std::optional<std::uint64_t> close_at;
+    run.host->close_when = [&] {
+      if (run.pc->program_name() != "gapz") return false;
+      if (!close_at) close_at = run.pc->now_ns() + 20'000'000'000;
+      return run.pc->now_ns() >= *close_at;
+    };
+    EXPECT_EQ(run.visit(), 0) << "the window closed: the visit ends";
+    EXPECT_EQ(run.launcher->scene_log().back(), "RUN gapz.exe") << "no certificate, no menu";
+    const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+    if (!c.recorded) {
+      EXPECT_TRUE(file.missing) << c.keys;
+      continue;
+    }
+    ASSERT_EQ(file.read.records.size(), 1u) << c.keys;
+    const report::Record& r = file.read.records[0];
+    EXPECT_EQ(r.child(), "Ann Lee");
+    EXPECT_EQ(r.activity, "Gapzo");
+    EXPECT_EQ(r.digits_typed, 2);
+    EXPECT_EQ(r.lesson, "2 digits, no borrowing");
+    ASSERT_TRUE(r.seconds.has_value());
+    EXPECT_GT(*r.seconds, 0);
+    EXPECT_FALSE(r.finished);
+  }
+}
+
 // The real Blokkit: its certificate printed and its record written.
 TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyxx" + kQuit, true, false,

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <regex>
 
 #include "harness.h"
+#include "zub/report/records.h"
 
 namespace zub::launcher::testing {
 namespace {
@@ -267,9 +269,20 @@ TEST(Visit, WithTheRealGapzoActivity) {
   LauncherRun run(kUpToMenu + "<Down><Enter>" + "2N" + "1111111111" + "<Esc>" + "xN" + kQuit);
   run.add_program(gapz::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  // The two results, then the lesson, its seconds and that it was finished
+  // on a third line, which the progress record takes.
   const std::string in = run.dir.read("in.dat");
-  EXPECT_EQ(in.substr(in.size() - 2), "\r\n") << in;
-  EXPECT_EQ(in.find(" 2 \r\n"), in.size() - 5) << "two columns answered: " << in;
+  const std::size_t second = in.find("\r\n") + 2;
+  EXPECT_EQ(in.substr(second, 5), " 2 \r\n") << "two columns answered: " << in;
+  EXPECT_TRUE(std::regex_match(in.substr(second + 5), std::regex("\"2 digits, no borrowing\",[0-9]+,\"finished\"\r\n")))
+      << in;
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_EQ(file.read.records.size(), 1u);
+  const report::Record& record = file.read.records[0];
+  EXPECT_EQ(record.lesson, "2 digits, no borrowing");
+  ASSERT_TRUE(record.seconds.has_value());
+  EXPECT_GT(*record.seconds, 0);
+  EXPECT_TRUE(record.finished);
   EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
 }
 
@@ -290,7 +303,8 @@ TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
   ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
   EXPECT_EQ(typed, 2);
   EXPECT_TRUE(score == 0 || score == 1) << score;
-  EXPECT_EQ(run.dir.read("in.dat"), " " + std::to_string(score) + " \r\n 2 \r\n");
+  EXPECT_TRUE(run.dir.read("in.dat").starts_with(" " + std::to_string(score) + " \r\n 2 \r\n\"2 digits, carrying\","))
+      << run.dir.read("in.dat");
 
   // The certificate: the child's name, "Blokkit" and the two results.
   const Shot* shown = nullptr;

@@ -16,6 +16,7 @@
 #include <span>
 #include <string_view>
 #include <stdexcept>
+#include <utility>
 
 #include "clock.h"
 #include "console.h"
@@ -92,6 +93,8 @@ struct Pc::Frame {
   // The clock as the program that started this one had it.
   Clock::Program started_it;
   bool break_requested = false;
+  // What the program keeps when the window is closed (keep_on_close).
+  std::function<void()> keep_on_close;
   bool message_to_hold = false;  // a fatal message is on the screen
   bool exiting = false;
   // The signal that ended the program (SIGINT, SIGTERM, SIGHUP): the
@@ -228,6 +231,16 @@ void Pc::request_close() {
   frame().break_requested = true;
 }
 
+void Pc::keep_on_close(std::function<void()> keep) { frame().keep_on_close = std::move(keep); }
+
+// Before a program ends because the window was closed: what it keeps.
+void Pc::keep_before_closing() {
+  Frame& f = frame();
+  if (!impl_->closed || !f.keep_on_close) return;
+  const std::function<void()> keep = std::exchange(f.keep_on_close, {});
+  keep();
+}
+
 // What the host's user did: keys into the buffer (a full buffer loses the
 // rest, as on the PC), Ctrl-Break and the window closed noted.
 void Pc::poll_host() {
@@ -282,6 +295,7 @@ void Pc::check_break() {
   }
   if (!f.break_requested || f.exiting) return;
   f.break_requested = false;
+  keep_before_closing();
   // Ctrl-C and Ctrl-Break show as DOS shows them; SIGTERM and SIGHUP end
   // the program without a word, and again by the signal once all is done.
   const bool by_signal = signal == SIGTERM || signal == SIGHUP;
@@ -439,7 +453,8 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
   m.host->set_title(parent_title);
   if (m.closed) {
     // The window was closed: the visit ends here too, and this program's
-    // screen does not come back.
+    // screen does not come back; what it keeps is kept first.
+    keep_before_closing();
     end(0, 0);
   }
   // A signal that ended it ends this program next, as it came to both.
