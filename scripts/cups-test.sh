@@ -53,7 +53,7 @@ done
 [ -f "$ppd" ] || missing+=("$ppd")
 [ ${#missing[@]} -eq 0 ] ||
   fail "missing: ${missing[*]}; install them with: apt-get install cups cups-bsd printer-driver-cups-pdf poppler-utils"
-for program in "$game/launcher" "$game/gapz" "$game/zub-print" "$page_check"; do
+for program in "$game/zub" "$game/zub-print" "$page_check"; do
   [ -x "$program" ] || fail "$program is not built (run scripts/test first)"
 done
 [ "$(id -u)" = 0 ] || skip "cupsd cannot be started here: it must run as root to run the CUPS-PDF backend"
@@ -152,7 +152,6 @@ wait_for_pdf() {
 # ---- Visits that print --------------------------------------------------
 setup_game() {
   mkdir -p "$work/game"
-  cp "$game"/launcher "$game"/gapz "$game"/*.cpr "$work/game/"
   # A last name of this run's own, so that its PDFs are told from others.
   last=Lee$(printf '%s' "$$" | tr 0-9 a-j | cut -c1-6)
   child="Ann ${last^}"
@@ -167,14 +166,15 @@ setup_game() {
   printf "$keys" "$last" y >"$work/keys-raw.txt"
 }
 
-# visit PRINTER PAPER: a whole visit printing to PRINTER; its screen text
-# (the console) in $work/visit.log.
+# visit PRINTER PAPER: a whole visit of zub printing to PRINTER, in the game
+# folder $work/game with its certificates there; its screen text (the
+# console) in $work/visit.log.
 visit() {
   local status=0 keys=$work/keys.txt
   [[ $1 == raw:* ]] && keys=$work/keys-raw.txt
-  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$keys" ZUB_PRINTER="$1" ZUB_PAPER="$2" ./launcher \
-    >"$work/visit.log" 2>&1) || status=$?
-  [ "$status" = 8 ] || fail "the visit printing to $1 ended with status $status (8 expected): $(tail -n 3 "$work/visit.log")"
+  "$game/zub" --headless --keys "$keys" --printer "$1" --paper "$2" --data-dir "$work/game" \
+    --certificates "$work/game/certificates" >"$work/visit.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "the visit printing to $1 ended with status $status (0 expected): $(tail -n 3 "$work/visit.log")"
 }
 
 # The printer bytes of the visit: what every page is checked against.
@@ -225,7 +225,7 @@ missing_queue_visit() {
   local message kept
   rm -rf "$work/game/certificates"
   visit "cups:NoSuchQueue" a4
-  message="There is no printer named NoSuchQueue. Your certificate is kept in certificates/"
+  message="There is no printer named NoSuchQueue. Your certificate is kept in the folder $work/game/certificates as "
   grep -qF "$message" "$work/visit.log" || fail "a missing queue: the visit said $(grep -a "certificate" "$work/visit.log" | tail -n 2)"
   kept=$(find "$work/game/certificates" -name '*.pdf' 2>/dev/null | head -n 1)
   [ -n "$kept" ] || fail "a missing queue: no PDF kept in certificates"

@@ -25,7 +25,8 @@ status=0
 game=$work/home/.local/share/zub
 tail -c 3 "$game/out.dat" | grep -q 4 || fail "no Quit in $game/out.dat"
 grep -q ',Ann,Lee,Gapzo,' "$game/records.csv" || fail "no record of the visit in $game/records.csv"
-ls "$game"/certificates/*-Ann-Lee.pdf >/dev/null || fail "no certificate in $game/certificates"
+certificates="$work/home/Documents/Zub certificates"
+ls "$certificates"/*-Ann-Lee.pdf >/dev/null || fail "no certificate in $certificates"
 echo "package test: the installed zub played a visit; $(ls "$game" | tr '\n' ' ')"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq zub >/dev/null

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "zub/platform/small_file.h"
 #include "zub/printer/output_file.h"
 
 namespace zub::config {
@@ -72,6 +73,57 @@ fs::path game_folder(const FolderLookup& lookup) {
   const Values settings = read_settings_file(settings_file(lookup));
   if (const auto it = settings.find("data-dir"); it != settings.end()) return it->second;
   return default_game_folder(lookup);
+}
+
+std::optional<fs::path> documents_from_user_dirs(std::string_view text, const fs::path& home) {
+  constexpr std::string_view kName = "XDG_DOCUMENTS_DIR=";
+  std::optional<fs::path> found;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    if (!line.starts_with(kName)) continue;
+    line.remove_prefix(kName.size());
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
+    line = line.substr(1, line.size() - 2);
+    // The escapes of the shell's double quotes; any other $ or ` is a
+    // variable or a command, which a path here may not hold.
+    std::string value;
+    bool fine = true;
+    for (std::size_t i = 0; i < line.size() && fine; ++i) {
+      const char c = line[i];
+      if (c == '\\' && i + 1 < line.size() && std::string_view("\\\"$`").find(line[i + 1]) != std::string_view::npos) {
+        value += line[++i];
+      } else if (c == '$' && line.substr(i).starts_with("$HOME") && i == 0 &&
+                 (line.size() == 5 || line[5] == '/')) {
+        value += home.string();
+        i += 4;
+      } else if (c == '$' || c == '`' || c == '"') {
+        fine = false;
+      } else {
+        value += c;
+      }
+    }
+    if (!fine || value.empty() || !fs::path(value).is_absolute()) continue;
+    found = fs::path(value).lexically_normal();
+  }
+  return found;
+}
+
+fs::path documents_folder(const FolderLookup& lookup) {
+  const fs::path home_folder = home(lookup);
+  const fs::path user_dirs = base_folder(lookup, "XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+  // A few lines; an unreadable or odd file counts as none.
+  const platform::SmallFile file = platform::read_small_file(user_dirs, 64 * 1024);
+  if (file.error.empty() && file.text.size() <= 64 * 1024)
+    if (auto named = documents_from_user_dirs(file.text, home_folder)) return *named;
+  return home_folder / "Documents";
+}
+
+fs::path default_certificates_folder(const FolderLookup& lookup) {
+  return documents_folder(lookup) / kCertificatesFolderName;
 }
 
 std::optional<std::string> prepare_game_folder(const fs::path& folder) {

@@ -58,6 +58,64 @@ TEST(Folders, NoHomeAnywhereIsSaid) {
   }
 }
 
+// user-dirs.dirs as the desktop writes it, and what it may not be made to do.
+TEST(Documents, TheDesktopsUserDirsFileReadNeverRun) {
+  const fs::path home = "/home/ann";
+  struct Case {
+    std::string text;
+    std::optional<std::string> documents;
+  };
+  const Case cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n",
+       "/home/ann/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\r\n", "/home/ann/Dokumente"},
+      {"XDG_DOCUMENTS_DIR=\"/srv/school/ann\"", "/srv/school/ann"},
+      {"  XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\" \\$1\"  ", "/home/ann/My \"Docs\" $1"},  // escapes
+      {"XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"\n", "/home/ann/b"},          // the last counts
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"", "/home/ann"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/../../etc\"", "/etc"},
+      // Not in the desktop's form: nothing.
+      {"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=$HOME/Documents", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"$HOMEDIR/Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"$(rm -rf ~)/Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"`id`/Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"/x/$USER\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"/x\" rm -rf ~", std::nullopt},
+      {"# XDG_DOCUMENTS_DIR=\"/x\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto found = documents_from_user_dirs(c.text, home);
+    EXPECT_EQ(found, c.documents ? std::optional<fs::path>(*c.documents) : std::nullopt) << c.text;
+  }
+}
+
+// The certificates go into "Zub certificates" of the documents folder that
+// user-dirs.dirs names, else of ~/Documents.
+TEST(Documents, TheCertificatesFolder) {
+  zub::test_support::TempDir dir;
+  const std::string home = (dir.path() / "home").string();
+  std::map<std::string, std::string> env{{"HOME", home}};
+  const FolderLookup lookup{[&](const std::string& name) -> std::optional<std::string> {
+                              const auto it = env.find(name);
+                              return it == env.end() ? std::nullopt : std::optional(it->second);
+                            },
+                            [] { return std::nullopt; }};
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path(home) / "Documents" / "Zub certificates");
+  fs::create_directories(dir.path() / "home" / ".config");
+  fs::create_directories(dir.path() / "cfg");
+  dir.write("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path(home) / "Dokumente" / "Zub certificates");
+  env["XDG_CONFIG_HOME"] = (dir.path() / "cfg").string();
+  dir.write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/ann\"\n");
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path("/srv/ann/Zub certificates"));
+  // A file that cannot be read counts as none.
+  fs::remove(dir.path() / "cfg" / "user-dirs.dirs");
+  fs::create_directory(dir.path() / "cfg" / "user-dirs.dirs");
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path(home) / "Documents" / "Zub certificates");
+}
+
 TEST(GameFolder, MadeWithTheFoldersAboveIt) {
   zub::test_support::TempDir dir;
   const fs::path game = dir.path() / "home" / ".local" / "share" / "zub";

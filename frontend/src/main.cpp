@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     const GameFolderLock visit = lock_game_folder(game_folder);
     if (notice) std::cerr << "zub: " << *notice << "\n";
     zub::platform::Options options = visit_options(plan, environment, game_folder);
+    // The certificates go where the family looks for them.
+    if (options.certificates_dir.empty()) options.certificates_dir = default_certificates_folder(lookup);
     const auto table = programs();
     return exit_status(zub::platform::run_main(std::move(options), "launcher", table, [](zub::platform::Pc& pc) {
       zub::launcher::Launcher launcher(pc);

@@ -203,7 +203,9 @@ TEST_F(OutsidePaths, EachIsSaidInOneLineWithoutWaiting) {
     ASSERT_EQ(lines.size(), 1u) << r.output;
     if (&c.user == &printer) {
       // Not printed, the printout is kept as a PDF in the game folder.
-      EXPECT_NE(lines[0].find(": " + said + "; kept as certificates/"), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find(": " + said + "; kept as " + (home() / "Documents" / "Zub certificates").string() + "/"),
+                std::string::npos)
+          << lines[0];
       EXPECT_TRUE(lines[0].ends_with("-Ann-Lee.pdf")) << lines[0];
     } else {
       EXPECT_TRUE(lines[0].ends_with(": " + said)) << lines[0];
@@ -245,7 +247,8 @@ TEST_F(OutsidePaths, SigtermEndsAVisitThatAPrinterPortHoldsUp) {
   const std::vector<std::string> lines = messages(read_text(root() / "output.txt"));
   ASSERT_EQ(lines.size(), 1u) << read_text(root() / "output.txt");
   EXPECT_NE(lines[0].find("printout not printed: cannot write to " + port.string() +
-                          ": stopped: the program was told to end; kept as certificates/"),
+                          ": stopped: the program was told to end; kept as " +
+                          (home() / "Documents" / "Zub certificates").string() + "/"),
             std::string::npos)
       << lines[0];
   ::close(reader);

@@ -142,6 +142,40 @@ TEST_F(Zub, OptionsAreTheVisitsSettingsWithPathsFromTheFolderZubWasStartedIn) {
   EXPECT_FALSE(fs::exists(work() / "lpt.prn"));
 }
 
+// The certificates go to "Zub certificates" of the documents folder, or
+// where the setting certificates (the option --certificates) says; the
+// screen names the whole folder.
+TEST_F(Zub, TheCertificatesWhereTheFamilyLooks) {
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Down><Enter>2n11<Esc>xyxx<Up><Enter>");
+  struct Case {
+    std::string settings;
+    std::vector<std::string> args;
+    fs::path folder;
+  };
+  const Case cases[] = {
+      {"", {}, home() / "Documents" / "Zub certificates"},
+      {"certificates = ../../kids\n", {}, home() / "kids"},  // from the settings file's folder
+      {"certificates = ../../kids\n", {"--certificates", "mine"}, work() / "mine"},
+  };
+  for (const Case& c : cases) {
+    write_settings(c.settings);
+    std::vector<std::string> args{"--headless", "--keys", "keys.txt", "--printer", "pdf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> names;
+    if (fs::is_directory(c.folder))
+      for (const auto& entry : fs::directory_iterator(c.folder)) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << c.folder;
+    EXPECT_TRUE(names[0].ends_with("-Ann-Lee.pdf")) << names[0];
+    EXPECT_NE(r.output.find("Your certificate is saved in the folder " + c.folder.string() + " as " + names[0]),
+              std::string::npos)
+        << r.output;
+    fs::remove_all(c.folder);
+  }
+  EXPECT_FALSE(fs::exists(game() / "certificates"));
+}
+
 TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
   // The file's key script (from its own folder) and headless play; the
   // environment's printer wins over the file's, the option's over both.

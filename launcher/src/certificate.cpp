@@ -39,6 +39,12 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
+
+// A file as a parent looks for it: its folder, then its name ("the folder
+// /home/ann/Documents/Zub certificates as 2026-12-17-1530-Ann-Lee.pdf").
+std::string in_folder(const std::filesystem::path& file) {
+  return "the folder " + file.parent_path().string() + " as " + file.filename().string();
+}
 }  // namespace
 
 std::string printout_message(const platform::PrintOutcome& outcome) {
@@ -46,7 +52,7 @@ std::string printout_message(const platform::PrintOutcome& outcome) {
   using Problem = platform::PrintOutcome::Problem;
   switch (outcome.result) {
     case Result::saved:
-      return "Your certificate is in " + outcome.file.string();
+      return "Your certificate is saved in " + in_folder(outcome.file);
     case Result::sent:
       if (outcome.destination == platform::PrinterDestination::Kind::cups)
         return "Sent to the printer " + outcome.printer;
@@ -77,7 +83,7 @@ std::string printout_message(const platform::PrintOutcome& outcome) {
           if (!text.ends_with('.') && !text.ends_with('?') && !text.ends_with('!')) text += '.';
           break;
       }
-      if (!outcome.kept.empty()) text += " Your certificate is kept in " + outcome.kept.string();
+      if (!outcome.kept.empty()) text += " Your certificate is kept in " + in_folder(outcome.kept);
       return text;
     }
     case Result::nothing:

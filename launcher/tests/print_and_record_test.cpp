@@ -68,7 +68,8 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
     o.error = std::move(error);
     return o;
   };
-  const std::string pdf = "certificates/2026-12-17-1530-Ann-Lee.pdf";
+  const std::string pdf = "/home/ann/Documents/Zub certificates/2026-12-17-1530-Ann-Lee.pdf";
+  const std::string where = "the folder /home/ann/Documents/Zub certificates as 2026-12-17-1530-Ann-Lee.pdf";
   // A failed printout: the problem in plain words, and the PDF it is kept as.
   const auto failed = [&](Kind kind, Problem problem, std::string printer, std::string error, fs::path kept) {
     PrintOutcome o = outcome(Result::failed, kind, "", std::move(printer), false, std::move(error));
@@ -78,7 +79,7 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
   };
   const Case cases[] = {
       {outcome(Result::saved, Kind::pdf, pdf, "", false, ""),
-       "Your certificate is in certificates/2026-12-17-1530-Ann-Lee.pdf"},
+       "Your certificate is saved in " + where},
       {outcome(Result::sent, Kind::cups, "", "Office", false, ""), "Sent to the printer Office"},
       {outcome(Result::sent, Kind::raw, "/dev/usb/lp0", "", true, ""), "Sent to the printer at /dev/usb/lp0"},
       {outcome(Result::sent, Kind::raw, "/home/ann/zub-printer.prn", "", false, ""),
@@ -86,15 +87,15 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
       {failed(Kind::pdf, Problem::cannot_save, "", "cannot write " + pdf + ": No space left on device", ""),
        "Your certificate could not be printed: cannot write " + pdf + ": No space left on device."},
       {failed(Kind::cups, Problem::no_such_printer, "Office", "there is no printer queue named Office", pdf),
-       "There is no printer named Office. Your certificate is kept in " + pdf},
+       "There is no printer named Office. Your certificate is kept in " + where},
       {failed(Kind::cups, Problem::printer_not_answering, "",
               "cannot reach the print service (CUPS) at /run/cups/cups.sock; is cupsd running?", pdf),
-       "The printer is not answering. Your certificate is kept in " + pdf},
+       "The printer is not answering. Your certificate is kept in " + where},
       {failed(Kind::cups, Problem::no_printer_set_up, "", "no default printer is set up", pdf),
-       "No printer is set up on this computer. Your certificate is kept in " + pdf},
+       "No printer is set up on this computer. Your certificate is kept in " + where},
       {failed(Kind::cups, Problem::printer_refused, "Office",
               "the printer Office refused the job: The printer or class is not accepting jobs", pdf),
-       "The printer Office did not take the certificate. Your certificate is kept in " + pdf},
+       "The printer Office did not take the certificate. Your certificate is kept in " + where},
       {failed(Kind::cups, Problem::printer_not_answering, "",
               "cannot reach the print service (CUPS) at localhost:631; is cupsd running?; cannot write " + pdf +
                   ": No space left on device",
@@ -102,7 +103,7 @@ TEST(PrintoutMessage, WhereItWentOrWhyNot) {
        "The printer is not answering."},
       {failed(Kind::raw, Problem::cannot_send, "", "cannot write to /dev/full: No space left on device", pdf),
        "Your certificate could not be printed: cannot write to /dev/full: No space left on device. Your "
-       "certificate is kept in " + pdf},
+       "certificate is kept in " + where},
       {outcome(Result::nothing, Kind::pdf, "", "", false, ""), "Nothing was printed."},
   };
   for (const Case& c : cases) EXPECT_EQ(printout_message(c.outcome), c.text);
@@ -125,7 +126,8 @@ TEST(PrintoutVisit, APdfForEachPrintoutShowingTheCertificateUpright) {
   ASSERT_EQ(pdfs.size(), 2u) << "one PDF a printout";
   for (const std::string& name : pdfs) {
     EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}-Ann-Lee(-2)?\\.pdf"))) << name;
-    const std::string line = "Your certificate is in certificates/" + name;
+    const std::string line =
+        "Your certificate is saved in the folder " + (run.dir.path() / "certificates").string() + " as " + name;
     const Shot* said = screen_starting_with(run, line);
     ASSERT_NE(said, nullptr) << name << "\n" << run.text_seen();
     EXPECT_EQ(screen_run(*said), line) << "that line alone";
@@ -159,17 +161,17 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
   const std::string no_server = (fs::temp_directory_path() / "zub-no-cupsd.sock").string();
   struct Case {
     PrinterDestination printer;
-    std::string message;  // before the name of a kept PDF, if one is kept
+    std::string message;  // before the certificates folder and the kept PDF's name, if one is kept
     bool kept;
   };
   const Case cases[] = {
       {PrinterDestination::raw("/dev/full"),
        "Your certificate could not be printed: cannot write to /dev/full: No space left on device. Your "
-       "certificate is kept in certificates/",
+       "certificate is kept in the folder ",
        true},
-      {PrinterDestination::pdf(),
-       "Your certificate could not be printed: cannot open the folder certificates: Not a directory.", false},
-      {PrinterDestination::cups("NoSuchQueue"), "The printer is not answering. Your certificate is kept in certificates/",
+      {PrinterDestination::pdf(), "Your certificate could not be printed: cannot open the folder @: Not a directory.",
+       false},
+      {PrinterDestination::cups("NoSuchQueue"), "The printer is not answering. Your certificate is kept in the folder ",
        true},
   };
   ::setenv("CUPS_SERVER", no_server.c_str(), 1);
@@ -181,14 +183,17 @@ TEST(PrintoutVisit, APrintoutThatFailsIsSaidAndTheVisitGoesOn) {
     EXPECT_EQ(run.visit(), kGoodbyeExitStatus) << c.message;
     EXPECT_NE(run.messages.str().find("launcher: printout not printed: "), std::string::npos) << run.messages.str();
     EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
-    const Shot* shown = screen_starting_with(run, c.message);
-    ASSERT_NE(shown, nullptr) << c.message << "\n" << run.text_seen();
+    const std::string folder = (run.dir.path() / "certificates").string();
+    std::string message = c.message;
+    if (const auto at = message.find('@'); at != std::string::npos) message.replace(at, 1, folder);
+    const Shot* shown = screen_starting_with(run, message);
+    ASSERT_NE(shown, nullptr) << message << "\n" << run.text_seen();
     if (c.kept) {
       const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
       ASSERT_EQ(pdfs.size(), 1u);
-      EXPECT_EQ(screen_run(*shown), c.message + *pdfs.begin()) << "the screen names the PDF";
+      EXPECT_EQ(screen_run(*shown), message + folder + " as " + *pdfs.begin()) << "the screen names the PDF";
     } else {
-      EXPECT_EQ(screen_run(*shown), c.message);
+      EXPECT_EQ(screen_run(*shown), message);
     }
   }
   ::unsetenv("CUPS_SERVER");
@@ -214,7 +219,8 @@ TEST(Names, AsTheChildTypedThem) {
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_TRUE(pdfs.begin()->ends_with("-Zo\u00EB-M\u00FCller.pdf")) << *pdfs.begin();
   // The screen names the file in the code page, letter for letter.
-  const std::string line = platform::utf8_to_cp437("Your certificate is in certificates/" + *pdfs.begin());
+  const std::string line = platform::utf8_to_cp437("Your certificate is saved in the folder " +
+                                                    (run.dir.path() / "certificates").string() + " as " + *pdfs.begin());
   EXPECT_NE(screen_starting_with(run, line), nullptr) << run.text_seen();
 }
 
@@ -330,7 +336,9 @@ TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_TRUE(pdfs.begin()->ends_with("-Ann-Lee.pdf"));
-  EXPECT_NE(screen_starting_with(run, "Your certificate is in certificates/" + *pdfs.begin()), nullptr)
+  EXPECT_NE(screen_starting_with(run, "Your certificate is saved in the folder " +
+                                          (run.dir.path() / "certificates").string() + " as " + *pdfs.begin()),
+            nullptr)
       << run.text_seen();
   const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
   ASSERT_EQ(file.read.records.size(), 1u);

@@ -127,6 +127,7 @@ Options options_from(const std::function<std::optional<std::string>(const std::s
   if (auto d = lookup("ZUB_CAPTURE")) o.capture_dir = *d;
   if (auto a = lookup("ZUB_AUDIO_OUT")) o.audio_out = *a;
   if (auto p = lookup("ZUB_PRINTER")) o.printer = parse_printer_destination(*p);
+  if (auto c = lookup("ZUB_CERTIFICATES")) o.certificates_dir = std::filesystem::absolute(*c).lexically_normal();
   o.share_dir = default_share_dir(executable_folder());
   if (auto d = lookup("ZUB_SHARE_DIR")) {
     std::error_code ec;

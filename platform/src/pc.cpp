@@ -82,7 +82,7 @@ struct Pc::Frame {
       : name(std::move(program_name)),
         console(options.echo_console),
         speaker(host, recorder),
-        printer(std::move(say), options.printer, options.paper, options.directory) {}
+        printer(std::move(say), options.printer, options.paper, certificates_folder(options)) {}
 
   std::string name;
   Video video;

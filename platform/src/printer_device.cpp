@@ -53,6 +53,11 @@ std::string file_name_part(std::string_view text) {
 
 }  // namespace
 
+fs::path certificates_folder(const Options& options) {
+  if (!options.certificates_dir.empty()) return options.certificates_dir;
+  return (fs::absolute(options.directory) / kCertificatesFolder).lexically_normal();
+}
+
 std::string printout_file_stem(std::chrono::system_clock::time_point when, std::string_view child_name) {
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
@@ -63,11 +68,12 @@ std::string printout_file_stem(std::chrono::system_clock::time_point when, std::
   return std::string(stamp) + "-" + (name.empty() ? "printout" : name);
 }
 
-PrinterDevice::PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, fs::path data_folder, Clock now)
+PrinterDevice::PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, fs::path certificates_folder,
+                             Clock now)
     : say_(std::move(say)),
       destination_(std::move(destination)),
       paper_(paper),
-      data_folder_(std::move(data_folder)),
+      certificates_folder_(std::move(certificates_folder)),
       now_(std::move(now)) {}
 
 bool PrinterDevice::write(std::span<const std::uint8_t> bytes) {
@@ -298,18 +304,20 @@ PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
 // name with -2, -3 ... when taken.  A file that could not be written whole
 // is removed again.
 PrinterDevice::Saved PrinterDevice::save_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job) const {
-  const fs::path folder = data_folder_ / kCertificatesFolder;
-  const std::string shown_folder(kCertificatesFolder);
+  const fs::path& folder = certificates_folder_;
+  // The folders above it (a documents folder not made yet) as any other.
+  std::error_code above;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), above);
   if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-    return {{}, "cannot make the folder " + shown_folder + ": " + error_text(errno)};
+    return {{}, "cannot make the folder " + folder.string() + ": " + error_text(errno)};
   const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directory) return {{}, "cannot open the folder " + shown_folder + ": " + error_text(errno)};
+  if (!directory) return {{}, "cannot open the folder " + folder.string() + ": " + error_text(errno)};
 
   const std::string stem = printout_file_stem(now_(), job.child_name);
   constexpr int kMostTries = 999;
   for (int n = 1; n <= kMostTries; ++n) {
     const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
-    const fs::path shown = fs::path(shown_folder) / name;
+    const fs::path shown = folder / name;
     UniqueFd file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!file) {
       if (errno == EEXIST) continue;
@@ -322,7 +330,7 @@ PrinterDevice::Saved PrinterDevice::save_pdf(std::span<const std::uint8_t> pdf, 
     }
     return {shown, {}};
   }
-  return {{}, "the folder " + shown_folder + " has " + std::to_string(kMostTries) + " files named " + stem +
+  return {{}, "the folder " + folder.string() + " has " + std::to_string(kMostTries) + " files named " + stem +
                   " already"};
 }
 

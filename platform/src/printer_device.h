@@ -2,8 +2,9 @@
 // them, and make up a job until the program ends the job (or ends).  Then
 // the job goes to its destination (ZUB_PRINTER):
 //  - pdf: rendered as a 9-pin printer prints it, a PDF file in the
-//    certificates folder of the game's data folder, named by the date and
-//    time and whose printout it is, never replacing a file;
+//    certificates folder (the family's "Zub certificates" folder, or that
+//    of the game's data folder), named by the date and time and whose
+//    printout it is, never replacing a file;
 //  - cups: that PDF handed to the print service; kept in the certificates
 //    folder when the service does not take it;
 //  - raw: the bytes appended whole to a file or a printer port, or not at
@@ -29,8 +30,13 @@
 
 namespace zub::platform {
 
-// The folder of the game's data folder that PDF printouts go to.
+// The folder of the game's data folder that PDF printouts go to when no
+// other is set (Options::certificates_dir).
 inline constexpr std::string_view kCertificatesFolder = "certificates";
+
+// The folder PDF printouts go to, as a whole path: the one the options set,
+// else the certificates folder of the DOS current directory.
+std::filesystem::path certificates_folder(const Options& options);
 
 // The PDF file's name for a printout: "2026-12-17-1530-Ann-Lee" (local time
 // to the minute, then the name in letters, digits and dashes only, its
@@ -51,7 +57,9 @@ class PrinterDevice {
   static constexpr int kMaxPages = 20;
 
   // A raw destination's file is taken as it stands (the Pc makes it whole).
-  PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, std::filesystem::path data_folder,
+  // PDF printouts go into `certificates_folder` (a whole path), which is
+  // made, with the folders above it, for the first.
+  PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, std::filesystem::path certificates_folder,
           Clock now = std::chrono::system_clock::now);
 
   // Takes bytes of the job; false (said on standard error, once) when the
@@ -91,7 +99,7 @@ class PrinterDevice {
   Say say_;
   PrinterDestination destination_;
   printer::Paper paper_;
-  std::filesystem::path data_folder_;
+  std::filesystem::path certificates_folder_;
   Clock now_;
   std::vector<std::uint8_t> job_;
   bool too_large_ = false;

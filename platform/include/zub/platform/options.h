@@ -78,6 +78,10 @@ struct Options {
   // DOS current directory.
   PrinterDestination printer;
   printer::Paper paper = printer::Paper::a4;
+  // The folder PDF printouts go to, a whole path (ZUB_CERTIFICATES; zub
+  // sets the family's "Zub certificates" folder).  Empty: the certificates
+  // folder of the DOS current directory.
+  std::filesystem::path certificates_dir;
   // The DOS current directory: where files are looked for and written.
   std::filesystem::path directory = ".";
   // The read-only folder of the game's installed files (ZUB_SHARE_DIR), a
