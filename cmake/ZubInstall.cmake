@@ -144,6 +144,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printouts go to a PDF file without it; to reach a printer they go through
 # the print service.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups)
+# The print service for printouts; xdg-open for the menu entry's actions.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/oldzuber/zub)
 include(CPack)

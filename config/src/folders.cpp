@@ -126,6 +126,13 @@ fs::path default_certificates_folder(const FolderLookup& lookup) {
   return documents_folder(lookup) / kCertificatesFolderName;
 }
 
+fs::path certificates_folder(const Plan& plan, const FolderLookup& lookup) {
+  if (const auto it = plan.variables.find("ZUB_CERTIFICATES"); it != plan.variables.end() && !it->second.empty())
+    return it->second;
+  if (const auto set = lookup.environment("ZUB_CERTIFICATES")) return fs::absolute(*set).lexically_normal();
+  return default_certificates_folder(lookup);
+}
+
 std::optional<std::string> prepare_game_folder(const fs::path& folder) {
   // The folders above as any other, the game folder itself for the user alone.
   const fs::path game = folder.has_filename() ? folder : folder.parent_path();

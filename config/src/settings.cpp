@@ -59,12 +59,25 @@ std::string path(std::string_view v, const fs::path& base) {
   return (base / v).lexically_normal().string();
 }
 
+// A text of one line (a child's name): not empty, no control characters.
+std::string one_line(std::string_view v, const fs::path&) {
+  if (v.find_first_not_of(" \t") == std::string_view::npos) throw BadValue("wants a name such as \"Ann Lee\"");
+  for (const char c : v)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) throw BadValue("wants a name of one line");
+  return std::string(v);
+}
+
+// An option is a setting (also a key of the settings file), or a command
+// for zub itself that only the command line gives.
+enum class Kind { setting, command };
+
 struct Option {
   std::string_view name;      // --name, and the key in the settings file
   std::string_view argument;  // the value as --help shows it; empty for a switch
-  std::string_view variable;  // the setting it gives; empty for the game folder
+  std::string_view variable;  // the setting it gives; empty for the game folder and the commands
   std::string (*check)(std::string_view value, const fs::path& base);
   std::string_view help;
+  Kind kind = Kind::setting;
 };
 
 constexpr Option kOptions[] = {
@@ -79,6 +92,9 @@ constexpr Option kOptions[] = {
     {"headless", "", "ZUB_VIDEO", yes_no, "no window and no sound, on a clock that never waits"},
     {"keys", "FILE", "ZUB_KEYS", path, "type the keys of a key script"},
     {"capture", "DIR", "ZUB_CAPTURE", path, "a PNG picture of each screen that waits for a key"},
+    {"report", "", "", yes_no, "make the progress report (zub-report) and open it", Kind::command},
+    {"child", "NAME", "", one_line, "with --report: one child's report, \"Ann Lee\"", Kind::command},
+    {"open-certificates", "", "", yes_no, "open the folder of the certificates", Kind::command},
 };
 
 const Option* find_option(std::string_view name) {
@@ -141,6 +157,9 @@ Values parse_settings(std::string_view text, const fs::path& file) {
     const std::string_view name = trim(line.substr(0, eq));
     const Option* o = find_option(name);
     if (o == nullptr) throw UsageError(where + " unknown setting " + quoted(name));
+    if (o->kind == Kind::command)
+      throw UsageError(where + " " + quoted(name) + " is no setting: give it on the command line (zub --" +
+                       std::string(name) + ")");
     out.insert_or_assign(std::string(name),
                          checked(*o, trim(line.substr(eq + 1)), file.parent_path(), where + " " + std::string(name)));
   }
@@ -161,6 +180,7 @@ Values read_settings_file(const fs::path& file) {
 Plan combine(const Values& file, const Values& command_line, const Lookup& environment, const fs::path& cwd) {
   Plan plan;
   for (const Option& o : kOptions) {
+    if (o.kind == Kind::command) continue;
     const std::string variable(o.variable);
     std::optional<std::string> value;
     if (const auto it = command_line.find(o.name); it != command_line.end()) value = it->second;
@@ -174,7 +194,7 @@ Plan combine(const Values& file, const Values& command_line, const Lookup& envir
   // The window unless asked otherwise, also where no display answers: then
   // the programs say so instead of playing unseen.
   if (!plan.variables.contains("ZUB_VIDEO") && !environment("ZUB_VIDEO")) plan.variables["ZUB_VIDEO"] = "window";
-  for (const std::string variable : {"ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT", "ZUB_SHARE_DIR"}) {
+  for (const std::string variable : {"ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT", "ZUB_SHARE_DIR", "ZUB_CERTIFICATES"}) {
     const auto value = environment(variable);
     if (!plan.variables.contains(variable) && value && fs::path(*value).is_relative())
       plan.variables[variable] = (cwd / *value).lexically_normal().string();
@@ -198,18 +218,21 @@ std::string help_text() {
   std::string text =
       "Usage: zub [OPTION]...\n"
       "Starts Zub, arithmetic practice with Old Zuber.\n\n";
-  for (const Option& o : kOptions) {
+  const auto line = [&](const Option& o) {
     std::string left = "  --" + std::string(o.name) + (o.argument.empty() ? "" : " " + std::string(o.argument));
     left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
     text += left + std::string(o.help) + "\n";
-  }
+  };
+  for (const Option& o : kOptions)
+    if (o.kind == Kind::setting) line(o);
+  text += "For parents and teachers (the report's own program: man zub-report):\n";
+  for (const Option& o : kOptions)
+    if (o.kind == Kind::command) line(o);
   text +=
-      "  --help              this text\n"
-      "  --version           the version\n\n"
-      "The same names without the dashes, as \"name = value\" lines (yes or no for\n"
-      "the switches), go into the settings file ~/.config/zub/zub.conf\n"
-      "($XDG_CONFIG_HOME/zub/zub.conf). The environment's ZUB_* variables override\n"
-      "that file, and options override both. More in the manual: man 6 zub.\n";
+      "  --help, --version   this text; the version\n\n"
+      "Settings go into ~/.config/zub/zub.conf ($XDG_CONFIG_HOME/zub/zub.conf) as\n"
+      "\"name = value\" lines (yes or no for the switches); the environment's ZUB_*\n"
+      "variables override the file, options override both. More: man 6 zub.\n";
   return text;
 }
 

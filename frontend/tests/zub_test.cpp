@@ -176,6 +176,60 @@ TEST_F(Zub, TheCertificatesWhereTheFamilyLooks) {
   EXPECT_FALSE(fs::exists(game() / "certificates"));
 }
 
+// For parents: zub --report makes the progress report in the certificates'
+// folder with the zub-report beside it and opens it with the desktop's
+// viewer; zub --open-certificates opens that folder.  What goes wrong is one
+// line and status 1.  (A stand-in for xdg-open notes what it was asked.)
+TEST_F(Zub, TheProgressReportAndTheCertificatesForParents) {
+  fs::copy_file(fs::path(ZUB_PROGRAM).parent_path() / "zub-report", bin_ / "zub-report");
+  const fs::path opener = root_ / "opener";
+  fs::create_directories(opener);
+  std::ofstream(opener / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << (root_ / "opened.txt").string() << "'\n";
+  fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+  const Environment path{{"PATH", opener.string() + ":" + std::getenv("PATH")}};
+  const fs::path certificates = home() / "Documents" / "Zub certificates";
+
+  // No records yet: said, nothing made, nothing opened.
+  Outcome r = run({"--report"}, path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("zub: no progress report: there is no " + (game() / "records.csv").string()),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(root_ / "opened.txt"));
+
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Down><Enter>2n11<Esc>xN<Up><Enter>");
+  ASSERT_EQ(run({"--headless", "--keys", "keys.txt"}).status, 0);
+  r = run({"--report"}, path);
+  EXPECT_EQ(r.status, 0) << r.output;
+  const fs::path all = certificates / "Progress report.pdf";
+  EXPECT_EQ(r.output, "zub: the progress report is " + all.string() + "\n");
+  EXPECT_TRUE(read_text(all).starts_with("%PDF-"));
+  EXPECT_TRUE(fs::exists(certificates / "Progress report.png"));
+  r = run({"--report", "--child", "ann lee"}, path);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(certificates / "Progress report - ann lee.pdf"));
+  EXPECT_EQ(run({"--report", "--child", "Bo Li"}, path).status, 1);
+  EXPECT_EQ(run({"--open-certificates"}, path).status, 0);
+  EXPECT_EQ(read_text(root_ / "opened.txt"),
+            all.string() + "\n" + (certificates / "Progress report - ann lee.pdf").string() + "\n" + certificates.string() + "\n");
+
+  // Without a viewer, and as a setting, and --child alone.
+  r = run({"--open-certificates"}, {{"PATH", (root_ / "nowhere").string()}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("zub: cannot open " + certificates.string() + " for you: xdg-open (xdg-utils) cannot be started"),
+            std::string::npos)
+      << r.output;
+  write_settings("report = yes\n");
+  r = run({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, "zub: " + config().string() +
+                          " line 1: \"report\" is no setting: give it on the command line (zub --report)\n");
+  write_settings("");
+  r = run({"--child", "Ann Lee"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, "zub: --child goes with --report\n");
+}
+
 TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
   // The file's key script (from its own folder) and headless play; the
   // environment's printer wins over the file's, the option's over both.

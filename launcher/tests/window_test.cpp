@@ -50,9 +50,9 @@ class LauncherWindow : public ::testing::Test {
       if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), game / entry.path().filename());
   }
 
-  void start(const std::string& keys) {
+  void start(const std::string& keys, const Environment& changes = {}) {
     dir.write("keys.txt", keys);
-    const Environment env{{"DISPLAY", XDisplay::get().display()},
+    Environment env{{"DISPLAY", XDisplay::get().display()},
                           {"ASAN_OPTIONS", zub::test_support::asan_options_without_leaks()},
                           {"ZUB_VIDEO", "window"},
                           {"ZUB_CLOCK", "virtual"},
@@ -63,6 +63,7 @@ class LauncherWindow : public ::testing::Test {
                           {"HOME", dir.path().string()},
                           {"XDG_CONFIG_HOME", ""},
                           {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [name, value] : changes) env[name] = value;
     launcher = std::make_unique<Process>(
         std::vector<std::string>{(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "zub").string(), "--data-dir", game.string()},
         env, game, dir.path() / "launcher.out");
@@ -133,6 +134,39 @@ TEST_F(LauncherWindow, AFatalMessageStaysOnTheScreenUntilAKey) {
   x.press(window, {"space"}, dir.path());
   EXPECT_EQ(launcher->wait(10s), 1) << output();
   EXPECT_TRUE(x.visible_windows(dir.path()).empty());
+}
+
+// Started from the desktop, a broken settings file is said in a dialog
+// (and on the standard error nobody sees) before any window of the game;
+// zub ends when the dialog is closed.
+TEST_F(LauncherWindow, ABrokenSettingsFileIsShownInADialog) {
+  fs::create_directories(dir.path() / "config" / "zub");
+  dir.write("config/zub/zub.conf", "volume = 40\nsound = loud\n");
+  start("", {{"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  const XDisplay& x = XDisplay::get();
+  // The dialog has a name but no class, and its name is UTF-8, which
+  // xdotool does not read: it is found in xwininfo's tree, as "Zub".
+  std::string dialog;
+  const auto give_up = std::chrono::steady_clock::now() + 15s;
+  while (dialog.empty() && std::chrono::steady_clock::now() < give_up) {
+    std::istringstream tree(x.run({"xwininfo", "-root", "-tree"}, dir.path()));
+    for (std::string line; std::getline(tree, line);) {
+      if (line.find(" \"Zub\": ") == std::string::npos) continue;
+      std::istringstream words(line);
+      words >> dialog;  // the window's id first
+    }
+    if (dialog.empty()) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(dialog.empty()) << "no dialog; " << output();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(launcher->wait(10ms).has_value()) << "the dialog waits to be read";
+  const std::string said =
+      "zub: " + (dir.path() / "config" / "zub" / "zub.conf").string() + " line 2: unknown setting \"sound\"\n";
+  EXPECT_EQ(output(), said);
+  x.press(dialog, {"Return"}, dir.path());
+  EXPECT_EQ(launcher->wait(10s), 2) << output();
+  EXPECT_EQ(x.run({"xwininfo", "-root", "-tree"}, dir.path()).find("\"Zub\""), std::string::npos) << "the dialog went";
+  EXPECT_FALSE(fs::exists(game / "out.dat")) << "no visit played";
 }
 
 TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {

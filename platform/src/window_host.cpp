@@ -904,4 +904,17 @@ std::unique_ptr<Host> make_window_host(const WindowSettings& settings) {
   return host;
 }
 
+bool show_message_dialog(std::string_view title, std::string_view message) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "zub", 1);
+  // SDL wants its texts in UTF-8, which is what they are; the message box
+  // opens and closes the video subsystem it needs by itself.
+  const std::string shown_title(title);
+  const std::string shown_message(message);
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shown_title.c_str(), shown_message.c_str(), nullptr) == 0;
+}
+
 }  // namespace zub::platform

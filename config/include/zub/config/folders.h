@@ -66,6 +66,11 @@ inline constexpr const char* kCertificatesFolderName = "Zub certificates";
 // "Zub certificates" of the documents folder (made at the first printout).
 std::filesystem::path default_certificates_folder(const FolderLookup& lookup);
 
+// The certificates' folder zub uses: the setting certificates (the plan's,
+// from the command line or the settings file, else the environment's
+// ZUB_CERTIFICATES), else the default.
+std::filesystem::path certificates_folder(const Plan& plan, const FolderLookup& lookup);
+
 // Makes the game folder and the folders above it where they are missing, and
 // checks that zub can write into it.  Throws SetupError naming the folder.
 // A game folder it makes is the user's alone (0700), since its files hold
