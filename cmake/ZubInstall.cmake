@@ -142,9 +142,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link (SDL2, libpng, and whatever joins them) are
 # read off the built programs by dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Printouts go to a PDF file without it; to reach a printer they go through
-# the print service.
-# The print service for printouts; xdg-open for the menu entry's actions.
+# Printouts go to a PDF file without them; to reach a printer they go
+# through the print service, and the menu entry's actions open the report
+# and the certificates' folder with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/oldzuber/zub)
 include(CPack)
