@@ -191,7 +191,10 @@ TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {
 
   EXPECT_EQ(launcher->wait(10s), 0) << output();
   EXPECT_TRUE(x.visible_windows(dir.path()).empty()) << "the window did not close";
-  EXPECT_EQ(output().find("Would You Like A Printout"), std::string::npos) << "no certificate: " << output();
+  // No certificate was offered, so none was made; and the text screen
+  // (the child's name) was not echoed, since the window showed it.
+  EXPECT_FALSE(fs::exists(dir.path() / "Documents" / "Zub certificates")) << "no certificate";
+  EXPECT_EQ(output().find("Ann"), std::string::npos) << output();
   const std::string out_dat = dir.read("game/out.dat");
   EXPECT_TRUE(out_dat.ends_with("\r\n1\r\n")) << "Gapzo was chosen: " << out_dat;
   for (const auto& entry : fs::directory_iterator(game)) {

@@ -101,8 +101,6 @@ Options options_from_environment() {
 
 Options options_from(const std::function<std::optional<std::string>(const std::string&)>& lookup) {
   Options o;
-  o.echo_console = true;
-
   const bool display_available = lookup("DISPLAY").has_value() || lookup("WAYLAND_DISPLAY").has_value();
   o.video = display_available ? VideoBackEnd::window : VideoBackEnd::headless;
   if (auto v = lookup("ZUB_VIDEO")) {
@@ -110,6 +108,9 @@ Options options_from(const std::function<std::optional<std::string>(const std::s
     else if (*v == "window") o.video = VideoBackEnd::window;
     else throw std::runtime_error("ZUB_VIDEO must be \"window\" or \"headless\", not \"" + *v + "\"");
   }
+  // The text screen goes to standard output only when no window shows it:
+  // a desktop session's log is no place for children's names.
+  o.echo_console = o.video == VideoBackEnd::headless;
 
   o.clock = o.video == VideoBackEnd::window ? ClockKind::real_clock : ClockKind::virtual_clock;
   if (auto c = lookup("ZUB_CLOCK")) {

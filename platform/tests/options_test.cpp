@@ -32,15 +32,18 @@ TEST_F(Environment, HeadlessWithoutADisplayAndThenTheVirtualClock) {
   const Options o = options_from_environment();
   EXPECT_EQ(o.video, VideoBackEnd::headless);
   EXPECT_EQ(o.clock, ClockKind::virtual_clock);
+  EXPECT_TRUE(o.echo_console) << "the text screen on standard output when no window shows it";
   set("DISPLAY", ":5");
   const Options w = options_from_environment();
   EXPECT_EQ(w.video, VideoBackEnd::window);
   EXPECT_EQ(w.clock, ClockKind::real_clock);
+  EXPECT_FALSE(w.echo_console) << "the window shows the text screen";
   set("ZUB_VIDEO", "headless");
   set("ZUB_CLOCK", "real");
   const Options h = options_from_environment();
   EXPECT_EQ(h.video, VideoBackEnd::headless);
   EXPECT_EQ(h.clock, ClockKind::real_clock);
+  EXPECT_TRUE(h.echo_console);
 }
 
 TEST_F(Environment, SettingsAreTakenAsGiven) {
