@@ -65,12 +65,41 @@ fs::path settings_file(const FolderLookup& lookup) {
   return base_folder(lookup, "XDG_CONFIG_HOME", ".config") / "zub" / "zub.conf";
 }
 
+std::vector<fs::path> system_settings_files(const FolderLookup& lookup) {
+  // The folders of XDG_CONFIG_DIRS, the most important first; relative
+  // ones are ignored, and without any /etc/xdg counts.
+  std::vector<fs::path> folders;
+  std::string_view dirs;
+  const std::optional<std::string> variable = lookup.environment("XDG_CONFIG_DIRS");
+  if (variable) dirs = *variable;
+  while (!dirs.empty()) {
+    const auto colon = dirs.find(':');
+    const fs::path folder(dirs.substr(0, colon));
+    dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+    if (folder.is_absolute()) folders.push_back(folder);
+  }
+  if (folders.empty()) folders.emplace_back("/etc/xdg");
+  // Read the least important first, so that a more important one's lines win.
+  std::vector<fs::path> files;
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) files.push_back(*it / "zub" / "zub.conf");
+  return files;
+}
+
+Values read_settings(const FolderLookup& lookup) {
+  Values values;
+  std::vector<fs::path> files = system_settings_files(lookup);
+  files.push_back(settings_file(lookup));
+  for (const fs::path& file : files)
+    for (auto& [name, value] : read_settings_file(file)) values.insert_or_assign(name, std::move(value));
+  return values;
+}
+
 fs::path default_game_folder(const FolderLookup& lookup) {
   return base_folder(lookup, "XDG_DATA_HOME", fs::path(".local") / "share") / "zub";
 }
 
 fs::path game_folder(const FolderLookup& lookup) {
-  const Values settings = read_settings_file(settings_file(lookup));
+  const Values settings = read_settings(lookup);
   if (const auto it = settings.find("data-dir"); it != settings.end()) return it->second;
   return default_game_folder(lookup);
 }

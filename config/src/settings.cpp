@@ -17,7 +17,27 @@ struct BadValue : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// The text in double quotes for a message.  Control characters (C0, DEL,
+// and C1 as UTF-8 writes them) are shown as \xNN, never sent to the terminal
+// as they are: a value could otherwise move the cursor or retitle the window.
+std::string quoted(std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [&](unsigned char c) { return std::string{'\\', 'x', kHex[c / 16], kHex[c % 16]}; };
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : '\0';
+    if (c < 0x20 || c == 0x7F) {
+      out += hex(c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += hex(c) + hex(next);
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
 
 std::string yes_no(std::string_view v, const fs::path&) {
   if (v == "yes" || v == "true" || v == "1") return "1";
@@ -117,6 +137,15 @@ std::string checked(const Option& o, std::string_view value, const fs::path& bas
   }
 }
 
+// A settings line without its comment: a line that starts with '#', or
+// the part from a '#' after a space or tab on ("volume = 40  # quieter").
+// A '#' inside a value ("cups:Room#2") stays.
+std::string_view without_comment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+  return line;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> args, const fs::path& cwd) {
@@ -145,13 +174,15 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const fs:
 
 Values parse_settings(std::string_view text, const fs::path& file) {
   Values out;
+  // A byte-order mark, as some editors write at the start of a UTF-8 file.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::size_t number = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
-    const std::string_view line = trim(text.substr(0, end));
+    const std::string_view line = trim(without_comment(text.substr(0, end)));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     const std::string where = file.string() + " line " + std::to_string(++number) + ":";
-    if (line.empty() || line.starts_with('#')) continue;
+    if (line.empty()) continue;
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) throw UsageError(where + " wants name = value, not " + quoted(line));
     const std::string_view name = trim(line.substr(0, eq));
@@ -230,9 +261,9 @@ std::string help_text() {
     if (o.kind == Kind::command) line(o);
   text +=
       "  --help, --version   this text; the version\n\n"
-      "Settings go into ~/.config/zub/zub.conf ($XDG_CONFIG_HOME/zub/zub.conf) as\n"
-      "\"name = value\" lines (yes or no for the switches); the environment's ZUB_*\n"
-      "variables override the file, options override both. More: man 6 zub.\n";
+      "Settings go into ~/.config/zub/zub.conf ($XDG_CONFIG_HOME/zub/zub.conf), read\n"
+      "after /etc/xdg/zub/zub.conf, as \"name = value\" lines (yes or no for switches);\n"
+      "ZUB_* variables override them, options override all. More: man 6 zub.\n";
   return text;
 }
 

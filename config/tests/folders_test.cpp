@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "zub/config/folders.h"
 #include "zub/testing/temp_dir.h"
@@ -42,6 +43,67 @@ TEST(Folders, FromTheEnvironmentOrTheUserDatabase) {
     EXPECT_EQ(settings_file(lookup), fs::path(c.settings)) << c.game;
     EXPECT_EQ(default_game_folder(lookup), fs::path(c.game)) << c.settings;
   }
+}
+
+// A lookup of the given variables and home folder.
+FolderLookup lookup_of(const std::map<std::string, std::string>& env, std::optional<std::string> home = {}) {
+  return {[env](const std::string& name) -> std::optional<std::string> {
+            const auto it = env.find(name);
+            return it == env.end() ? std::nullopt : std::optional(it->second);
+          },
+          [home] { return home; }};
+}
+
+// The system-wide settings files, in the order they are read: the
+// first-named folder of XDG_CONFIG_DIRS last, since its lines win.
+TEST(Folders, SystemWideSettingsFiles) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::vector<fs::path> files;
+  };
+  const Case cases[] = {
+      {{}, {"/etc/xdg/zub/zub.conf"}},
+      {{{"XDG_CONFIG_DIRS", "/school"}}, {"/school/zub/zub.conf"}},
+      {{{"XDG_CONFIG_DIRS", "/school:/etc/xdg"}}, {"/etc/xdg/zub/zub.conf", "/school/zub/zub.conf"}},
+      // Relative and empty entries are not used; none left is the default.
+      {{{"XDG_CONFIG_DIRS", "school::/etc/xdg:"}}, {"/etc/xdg/zub/zub.conf"}},
+      {{{"XDG_CONFIG_DIRS", "relative"}}, {"/etc/xdg/zub/zub.conf"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(system_settings_files(lookup_of(c.env, "/home/ann")), c.files);
+}
+
+// A school sets the printer once for every account; a person's own file
+// changes what it sets for them, and a path is taken from its own file's
+// folder.  A bad system-wide file is said as the person's own is.
+TEST(Folders, TheSystemWideSettingsAreReadFirst) {
+  zub::test_support::TempDir dir;
+  fs::create_directories(dir.path() / "school" / "zub");
+  fs::create_directories(dir.path() / "etc" / "zub");
+  fs::create_directories(dir.path() / "home" / ".config" / "zub");
+  dir.write("etc/zub/zub.conf", "printer = cups:Office\npaper = letter\nvolume = 10\n");
+  dir.write("school/zub/zub.conf", "printer = cups:Room2\nvolume = 20\ncapture = shots\n");
+  dir.write("home/.config/zub/zub.conf", "volume = 30\n");
+  const FolderLookup lookup = lookup_of(
+      {{"HOME", (dir.path() / "home").string()},
+       {"XDG_CONFIG_DIRS", (dir.path() / "school").string() + ":" + (dir.path() / "etc").string()}});
+  const Values expected{{"printer", "cups:Room2"},
+                        {"paper", "letter"},
+                        {"volume", "30"},
+                        {"capture", (dir.path() / "school" / "zub" / "shots").string()}};
+  EXPECT_EQ(read_settings(lookup), expected);
+  dir.write("etc/zub/zub.conf", "colour = red\n");
+  try {
+    read_settings(lookup);
+    ADD_FAILURE() << "a bad system-wide file was not said";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir.path() / "etc" / "zub" / "zub.conf").string() +
+                                         " line 1: unknown setting \"colour\"");
+  }
+  // Without any, nothing is set.
+  fs::remove_all(dir.path() / "etc");
+  fs::remove_all(dir.path() / "school");
+  fs::remove_all(dir.path() / "home");
+  EXPECT_TRUE(read_settings(lookup).empty());
 }
 
 TEST(Folders, NoHomeAnywhereIsSaid) {

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     const FolderLookup lookup = this_process_lookup();
     const Lookup& environment = lookup.environment;
-    const Plan plan = combine(read_settings_file(settings_file(lookup)), command_line.values, environment, cwd);
+    const Plan plan = combine(read_settings(lookup), command_line.values, environment, cwd);
     if (const auto it = plan.variables.find("ZUB_VIDEO"); it != plan.variables.end()) window = it->second != "headless";
     const fs::path game_folder = plan.data_dir ? *plan.data_dir : default_game_folder(lookup);
     const fs::path certificates = certificates_folder(plan, lookup);

@@ -69,11 +69,12 @@ class Zub : public ::testing::Test {
   // zub run from the folder `work` with HOME the test's home, no display,
   // and no XDG folders or ZUB_* settings but those of `changes`.
   Process start(std::vector<std::string> args, Environment changes = {}, std::vector<std::string> as = {}) {
-    Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
-                    {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""}};
+    Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""},    {"XDG_CONFIG_HOME", ""},
+                    {"XDG_CONFIG_DIRS", (root_ / "xdg").string()},        {"DISPLAY", ""},
+                    {"WAYLAND_DISPLAY", ""}};
     for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT", "ZUB_PRINTER",
                              "ZUB_PAPER", "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "ZUB_SHARE_DIR",
-                             "ZUB_TIME"})
+                             "ZUB_TIME", "ZUB_CERTIFICATES"})
       env[name] = "";
     for (const auto& [k, v] : changes) env[k] = v;
     std::vector<std::string> argv = std::move(as);
@@ -245,6 +246,19 @@ TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
   const Outcome wrong = run({"--keys", "missing.txt"});
   EXPECT_EQ(wrong.status, 2) << "the option's key script, which is not there";
   EXPECT_NE(wrong.output.find("missing.txt"), std::string::npos) << wrong.output;
+
+  // The system-wide file (of XDG_CONFIG_DIRS) is read first: its game
+  // folder holds, its key script gives way to the person's own.
+  fs::create_directories(root_ / "xdg" / "zub");
+  std::ofstream(root_ / "xdg" / "zub" / "zub.conf") << "data-dir = " << (root_ / "school").string()
+                                                     << "  # every account's\nkeys = none.txt\n";
+  EXPECT_EQ(run({}).status, 0);
+  EXPECT_TRUE(said_goodbye_in(root_ / "school"));
+  std::ofstream(root_ / "xdg" / "zub" / "zub.conf") << "volume = \x1b[2J\n";
+  const Outcome bad = run({});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.output, "zub: " + (root_ / "xdg" / "zub" / "zub.conf").string() +
+                            " line 1: volume wants a number from 0 to 100, not \"\\x1b[2J\"\n");
 }
 
 TEST_F(Zub, TheGameFolderChosen) {

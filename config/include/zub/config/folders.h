@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zub/config/settings.h"
 
@@ -38,6 +39,16 @@ inline FolderLookup this_process_lookup() { return {process_environment, home_fr
 
 // $XDG_CONFIG_HOME/zub/zub.conf, else ~/.config/zub/zub.conf.
 std::filesystem::path settings_file(const FolderLookup& lookup);
+
+// The system-wide settings files, where a school or a family sets the
+// printer once for every account: zub/zub.conf in each folder of
+// $XDG_CONFIG_DIRS (else /etc/xdg), in the order they are read, the
+// most important (the first-named folder's) last.
+std::vector<std::filesystem::path> system_settings_files(const FolderLookup& lookup);
+
+// The settings of the system-wide files and then the person's own (a later
+// file's value over an earlier one's).  Throws UsageError for a bad file.
+Values read_settings(const FolderLookup& lookup);
 
 // $XDG_DATA_HOME/zub, else ~/.local/share/zub.
 std::filesystem::path default_game_folder(const FolderLookup& lookup);
