@@ -54,6 +54,12 @@ std::string window_size(std::string_view v, const fs::path&) {
   return std::string(v);
 }
 
+std::string palette(std::string_view v, const fs::path&) {
+  if (!platform::parse_screen_colours(v))
+    throw BadValue("wants standard, cyan-magenta or high-contrast, not " + quoted(v));
+  return std::string(v);
+}
+
 std::string volume(std::string_view v, const fs::path&) {
   if (!platform::parse_volume(v)) throw BadValue("wants a number from 0 to 100, not " + quoted(v));
   return std::string(v);
@@ -103,6 +109,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"fullscreen", "", "ZUB_FULLSCREEN", yes_no, "start in full screen (F11 switches in the game)"},
     {"window", "WxH", "ZUB_WINDOW_SIZE", window_size, "the window's size in pixels, such as 1280x960"},
+    {"palette", "COLOURS", "ZUB_PALETTE", palette, "standard, cyan-magenta or high-contrast pictures"},
     {"mute", "", "ZUB_MUTE", yes_no, "start with the sound off (F8 turns it on and off)"},
     {"volume", "N", "ZUB_VOLUME", volume, "sound volume from 0 to 100 (the default)"},
     {"printer", "WHERE", "ZUB_PRINTER", printer, "pdf (a PDF file), cups, cups:QUEUE or raw:FILE"},

@@ -59,6 +59,9 @@ TEST(CommandLine, OptionsGiveCheckedValues) {
       {{"--keys", "/tmp/k"}, "keys", "/tmp/k"},
       {{"--capture=../shots"}, "capture", "/home/ann/shots"},
       {{"--data-dir", "zub games/"}, "data-dir", "/home/ann/work/zub games/"},
+      {{"--palette", "high-contrast"}, "palette", "high-contrast"},
+      {{"--palette=cyan-magenta"}, "palette", "cyan-magenta"},
+      {{"--palette=standard"}, "palette", "standard"},
   };
   for (const Case& c : cases) {
     const CommandLine cl = parse(c.args);
@@ -107,6 +110,7 @@ TEST(CommandLine, BadOptionsAndValuesSayWhat) {
       {{"--printer", "raw:"}, "--printer wants pdf, cups, cups:QUEUE or raw:FILE, not \"raw:\""},
       {{"--paper", "a5"}, "--paper wants a4 or letter, not \"a5\""},
       {{"--keys="}, "--keys wants a file or folder"},
+      {{"--palette", "cyan"}, "--palette wants standard, cyan-magenta or high-contrast, not \"cyan\""},
   };
   for (const Case& c : cases) EXPECT_EQ(usage_error([&] { parse(c.args); }), c.message) << c.args[0];
 }
@@ -247,6 +251,8 @@ TEST(Combine, FileThenEnvironmentThenCommandLine) {
       {{{"volume", "10"}}, {{"ZUB_VOLUME", "20"}}, {{"volume", "30"}}, "ZUB_VOLUME", "30"},
       {{}, {{"ZUB_VOLUME", "20"}}, {{"volume", "30"}}, "ZUB_VOLUME", "30"},
       {{}, {}, {}, "ZUB_VOLUME", std::nullopt},
+      {{{"palette", "high-contrast"}}, {}, {}, "ZUB_PALETTE", "high-contrast"},
+      {{{"palette", "high-contrast"}}, {}, {{"palette", "standard"}}, "ZUB_PALETTE", "standard"},
       {{{"mute", "1"}}, {{"ZUB_MUTE", "0"}}, {}, "ZUB_MUTE", "0"},
       {{{"mute", "0"}}, {}, {{"mute", "1"}}, "ZUB_MUTE", "1"},
       {{{"fullscreen", "1"}}, {}, {}, "ZUB_FULLSCREEN", "1"},

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "zub/png/png.h"
 #include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 
@@ -259,6 +262,41 @@ TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.output, "zub: " + (root_ / "xdg" / "zub" / "zub.conf").string() +
                             " line 1: volume wants a number from 0 to 100, not \"\\x1b[2J\"\n");
+}
+
+// The setting palette is what the captures (as the window) show: the
+// launcher's pictures in high contrast, none of the standard green, red and
+// brown left; a settings file gives it as the option does.
+TEST_F(Zub, ThePalettesSettingInTheCaptures) {
+  // The colours of each capture.
+  const auto colours_of = [&](const fs::path& shots) {
+    std::vector<std::set<std::uint32_t>> all;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+      zub::png::Image image;
+      EXPECT_EQ(zub::png::read_file(entry.path(), image), "") << entry.path();
+      std::set<std::uint32_t> colours;
+      for (const std::uint32_t p : image.pixels) colours.insert(image.indexed() ? image.palette.at(p) : p);
+      all.push_back(colours);
+    }
+    return all;
+  };
+  const std::set<std::uint32_t> high_contrast{0x000000, 0x56B4E9, 0xD55E00, 0xF0E442};
+  write_keys(kQuitVisit);
+  for (const bool from_file : {false, true}) {
+    const fs::path shots = work() / (from_file ? "file" : "option");
+    write_settings(from_file ? "palette = high-contrast  # for Ann\n" : "");
+    std::vector<std::string> args{"--headless", "--keys", "keys.txt", "--capture", shots.string()};
+    if (!from_file) args.push_back("--palette=high-contrast");
+    ASSERT_EQ(run(args).status, 0);
+    std::size_t pictures = 0;
+    for (const auto& colours : colours_of(shots)) {
+      if (colours.size() < 3) continue;  // a text screen
+      ++pictures;
+      EXPECT_TRUE(std::includes(high_contrast.begin(), high_contrast.end(), colours.begin(), colours.end()))
+          << "a colour of its own among " << colours.size();
+    }
+    EXPECT_GT(pictures, 0u) << "the launcher's pictures were captured";
+  }
 }
 
 TEST_F(Zub, TheGameFolderChosen) {

@@ -169,6 +169,33 @@ TEST_F(LauncherWindow, ABrokenSettingsFileIsShownInADialog) {
   EXPECT_FALSE(fs::exists(game / "out.dat")) << "no visit played";
 }
 
+// The setting palette reaches the window: the launcher's picture in the
+// high-contrast colours, none of the standard green, red and brown.
+TEST_F(LauncherWindow, ThePalettesSettingInTheWindow) {
+  start("", {{"ZUB_PALETTE", "high-contrast"}});
+  const XDisplay& x = XDisplay::get();
+  const std::string window = x.wait_for_windows(1, dir.path());
+  ASSERT_FALSE(window.empty()) << output();
+  const auto has = [](const Image& img, std::uint32_t colour) {
+    for (int y = 0; y < img.height; ++y)
+      for (int x0 = 0; x0 < img.width; ++x0)
+        if (img.at(x0, y) == colour) return true;
+    return false;
+  };
+  std::optional<Image> shot;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    shot = x.screenshot(dir.path());
+    if (shot && has(*shot, 0x56B4E9) && has(*shot, 0xF0E442)) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(shot && has(*shot, 0x56B4E9) && has(*shot, 0xF0E442)) << "no high-contrast picture; " << output();
+  for (const std::uint32_t standard : {0x00AA00u, 0xAA0000u, 0xAA5500u})
+    EXPECT_FALSE(has(*shot, standard)) << std::hex << standard;
+  x.run({ZUB_CLOSE_WINDOW, window}, dir.path());
+  EXPECT_EQ(launcher->wait(10s), 0) << output();
+}
+
 TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {
   // Gapzo runs, its first problem on the screen; the person closes the
   // window (as with its close button, or Alt+F4 under a window manager).

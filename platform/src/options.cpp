@@ -55,6 +55,13 @@ std::optional<WindowSize> parse_window_size(std::string_view text) {
 
 std::optional<int> parse_volume(std::string_view text) { return parse_number(text, 0, 100); }
 
+std::optional<ScreenColours> parse_screen_colours(std::string_view text) {
+  if (text == "standard") return ScreenColours::standard;
+  if (text == "cyan-magenta") return ScreenColours::cyan_magenta;
+  if (text == "high-contrast") return ScreenColours::high_contrast;
+  return std::nullopt;
+}
+
 std::filesystem::path executable_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -145,6 +152,12 @@ Options options_from(const std::function<std::optional<std::string>(const std::s
                                " (e.g. 1024x768), not \"" + *w + "\"");
   }
   if (auto m = lookup("ZUB_MUTE")) o.mute = parse_switch("ZUB_MUTE", *m);
+  if (auto p = lookup("ZUB_PALETTE")) {
+    const auto colours = parse_screen_colours(*p);
+    if (!colours)
+      throw std::runtime_error("ZUB_PALETTE must be standard, cyan-magenta or high-contrast, not \"" + *p + "\"");
+    o.colours = *colours;
+  }
   if (auto v = lookup("ZUB_VOLUME")) {
     const auto volume = parse_volume(*v);
     if (!volume) throw std::runtime_error("ZUB_VOLUME must be a whole number from 0 to 100, not \"" + *v + "\"");

@@ -178,7 +178,11 @@ void Pc::set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
 std::uint8_t Pc::cursor_row() const { return frame().video.cursor_row(); }
 std::uint8_t Pc::cursor_column() const { return frame().video.cursor_column(); }
 void Pc::teletype(std::uint8_t c) { frame().video.teletype(c); }
-ScreenView Pc::screen() const { return frame().video.view(); }
+ScreenView Pc::screen() const {
+  ScreenView view = frame().video.view();
+  view.colours = impl_->options.colours;
+  return view;
+}
 
 // ---------------------------------------------------------------------------
 // DOS console

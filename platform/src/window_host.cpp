@@ -506,7 +506,7 @@ void WindowHost::present(const ScreenView& screen) {
   pump_audio(now);
   // Most waits show the screen as it was: one comparison and no more.
   const bool same = have_screen_ && screen.mode == view_.mode && screen.palette == view_.palette &&
-                    screen.background == view_.background && screen.cursor_row == view_.cursor_row &&
+                    screen.colours == view_.colours && screen.background == view_.background && screen.cursor_row == view_.cursor_row &&
                     screen.cursor_column == view_.cursor_column &&
                     std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) == 0;
   if (same) {
@@ -519,6 +519,7 @@ void WindowHost::present(const ScreenView& screen) {
     std::memcpy(memory_.data(), screen.memory.data(), kDisplayBytes);
     view_.mode = screen.mode;
     view_.palette = screen.palette;
+    view_.colours = screen.colours;
     view_.background = screen.background;
     view_.cursor_row = screen.cursor_row;
     view_.cursor_column = screen.cursor_column;

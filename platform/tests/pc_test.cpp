@@ -265,6 +265,44 @@ TEST(Video, ModeSetClearsAndMode4StartsWithPalette1) {
   EXPECT_EQ(shown.pixels[3], 0xAA5500u);
 }
 
+// The setting palette shows the picture's four colours in other colours,
+// each colour still its own: the machine's other palette whichever the
+// program chose (bright with the background's bit 4), or high contrast.
+// Text screens stay as they are.
+TEST(Video, ThePalettesSettingShowsTheFourColoursOtherwise) {
+  struct Case {
+    ScreenColours colours;
+    std::uint8_t palette;
+    std::uint8_t background;
+    std::array<std::uint32_t, 4> shown;
+  };
+  const Case cases[] = {
+      {ScreenColours::standard, 0, 0, {0x000000, 0x00AA00, 0xAA0000, 0xAA5500}},
+      {ScreenColours::standard, 1, 0, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
+      {ScreenColours::cyan_magenta, 0, 0, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
+      {ScreenColours::cyan_magenta, 1, 0, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
+      {ScreenColours::cyan_magenta, 0, 0x11, {0x0000AA, 0x55FFFF, 0xFF55FF, 0xFFFFFF}},
+      {ScreenColours::high_contrast, 0, 0, {0x000000, 0x56B4E9, 0xD55E00, 0xF0E442}},
+      {ScreenColours::high_contrast, 1, 0x11, {0x000000, 0x56B4E9, 0xD55E00, 0xF0E442}},
+  };
+  for (const Case& c : cases) {
+    Options options = Options::headless_virtual();
+    options.colours = c.colours;
+    Pc pc(options, "test");
+    pc.set_video_mode(4);
+    pc.select_palette(c.palette);
+    pc.set_background(c.background);
+    pc.display()[0] = 0x1B;  // colours 0 1 2 3
+    const RgbImage shown = render_screen(pc.screen());
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(shown.pixels[i], c.shown[i]) << static_cast<int>(c.colours) << " palette " << int{c.palette} << " colour " << i;
+    pc.set_video_mode(3);
+    pc.teletype('A');
+    const RgbImage text = render_screen(pc.screen());
+    EXPECT_EQ(*std::max_element(text.pixels.begin(), text.pixels.end()), 0xAAAAAAu) << "grey text as ever";
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(Timer, TheHookRunsOnEveryTickAndCanChain) {
