@@ -130,7 +130,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arithmetic practice for young children wi
 set(CPACK_PACKAGE_DESCRIPTION "Zub is an arithmetic package for young children, first made for 1980s PCs
 and rebuilt for Linux.  Its host, Old Zuber, greets the child by name and
 offers a menu of activities: Blokkit, a guided column-addition lesson with
-blocks, and Gapzo, a guided column-subtraction lesson.  The child earns a
+blocks, Gapzo, a guided column-subtraction lesson, Tottle, number bonds and
+adding across ten, and Pairvo, a pairs game of sums.  The child earns a
 certificate that can be printed.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)

@@ -48,6 +48,11 @@ constexpr std::array<std::string_view, 22> kBannerStrings = {
 std::span<const std::string_view> banner_strings() { return kBannerStrings; }
 
 void Kit::CONTINUE_OR_QUIT() {
+  WAIT_AT_BANNER();
+  if (key == "\x1b") FINISH_ACTIVITY();
+}
+
+void Kit::WAIT_AT_BANNER() {
   if (score == 0) banner_saved = 0;
   if (banner_saved == 0) {
     for (std::string_view commands : kBannerStrings) rt_.draw(commands);
@@ -61,9 +66,8 @@ void Kit::CONTINUE_OR_QUIT() {
   // while the problem's last answer was still praised or explained does not.
   rt_.clear_keys();
   for (;;) {
-    const std::string pressed = rt_.inkey();
-    if (pressed == " ") return;
-    if (pressed == "\x1b") FINISH_ACTIVITY();
+    key = rt_.inkey();
+    if (key == " " || key == "\x1b") return;
   }
 }
 

@@ -43,7 +43,7 @@ void Kit::PLACE_STRIP() {
 }
 
 void Kit::DRAW_BUBBLE() {
-  rt_.circle(160, 58, 88, 3, 0.11);
+  rt_.circle(160, 58, bubble_radius, 3, bubble_aspect);
   rt_.paint(160, 65, 3, 3);
 }
 
@@ -81,6 +81,22 @@ void Kit::PAUSE() {
     if (now >= pause_end) break;
   }
   pause_seconds = 2;
+}
+
+void Kit::EXPLANATION_PAUSE() {
+  // Seconds since `start`, across midnight.
+  const double start = rt_.timer();
+  const auto since_start = [&] {
+    double now = rt_.timer();
+    if (now < start) now += kSecondsPerDay;
+    return now - start;
+  };
+  while (since_start() < kReadingSeconds) {
+  }
+  rt_.clear_keys();
+  while (since_start() < kExplanationSeconds) {
+    if (!rt_.inkey().empty()) break;
+  }
 }
 
 void Kit::DRAW_SCORE_BOX() {

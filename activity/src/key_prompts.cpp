@@ -5,7 +5,7 @@ namespace zub::activity {
 
 void Kit::WAIT_KEY() {
   key.clear();
-  while (key.empty()) key = rt_.inkey();
+  key = rt_.wait_key();
 }
 
 void Kit::ASK_YES_NO() {

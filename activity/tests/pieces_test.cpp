@@ -217,6 +217,29 @@ TEST(Pause, EndsAcrossMidnight) {
   EXPECT_LT(run.services->timer(), 3.0);  // the clock passed midnight
 }
 
+TEST(Pause, AnExplanationStaysFourSecondsOrUntilAKeyTypedAfterTheFirst) {
+  struct Case {
+    const char* keys;  // typed while it stands ('.' a wait of 10 ticks)
+    double seconds;
+  };
+  const Case cases[] = {
+      {"", 4.0},       // no key
+      {"ab", 4.0},     // keys at once: typed before it could be read, forgotten
+      {"..x", 1.1},    // a key after a second ends it
+      {"....x", 2.2},
+  };
+  for (const Case& c : cases) {
+    // The child types while the explanation stands (the lesson waits for
+    // no key of its own), and is still there after it (waits for 4.4 s).
+    Board b(std::string(c.keys) + "........");
+    b.a().key.clear();
+    const std::uint64_t before = b.run.pc->now_ns();
+    b.a().EXPLANATION_PAUSE();
+    const double seconds = static_cast<double>(b.run.pc->now_ns() - before) / 1e9;
+    EXPECT_NEAR(seconds, c.seconds, 0.08) << c.keys;
+  }
+}
+
 // ---- Title frame, digits and marks ------------------------------------------------
 
 TEST(Marks, TitleFrameHasThreeSteppedBoxes) {

@@ -15,6 +15,7 @@ namespace {
 using zub::art::IndexedImage;
 using zub::art::blokkit::block_list;
 using zub::art::blokkit::check_block;
+using zub::art::blokkit::kCell;
 
 const std::string kSourceDir = std::string(ZUB_ASSETS_DIR) + "/blokkit";
 
@@ -60,12 +61,12 @@ TEST(BlokkitBlockSources, JoinedBlocksDifferFromTheirPartsOnlyOnTheGrooves) {
             for (int x = 0; x < joined_block.width; ++x) {
                 // The part that covers (x, y) last, drawn left to right and
                 // top to bottom, and where in it the pixel lies.
-                const int px = across > 1 ? std::min(x / 7, 9) : 0;
-                const int py = down > 1 ? std::min(y / 7, 9) : 0;
-                const std::uint8_t stacked = part.at(x - 7 * px, y - 7 * py);
+                const int px = across > 1 ? std::min(x / kCell, 9) : 0;
+                const int py = down > 1 ? std::min(y / kCell, 9) : 0;
+                const std::uint8_t stacked = part.at(x - kCell * px, y - kCell * py);
                 const bool edge = x == 0 || y == 0 || x == joined_block.width - 1 ||
                                   y == joined_block.height - 1;
-                const bool groove = !edge && ((across > 1 && x % 7 == 0) || (down > 1 && y % 7 == 0));
+                const bool groove = !edge && ((across > 1 && x % kCell == 0) || (down > 1 && y % kCell == 0));
                 if (groove) {
                     ++grooves;
                     EXPECT_NE(joined_block.at(x, y), stacked) << "groove at (" << x << "," << y << ")";
@@ -76,8 +77,8 @@ TEST(BlokkitBlockSources, JoinedBlocksDifferFromTheirPartsOnlyOnTheGrooves) {
         }
         return grooves;
     };
-    EXPECT_EQ(compare(rod, unit, 1, 10), 9 * 6);
-    EXPECT_EQ(compare(flat, rod, 10, 1), 9 * 69);
+    EXPECT_EQ(compare(rod, unit, 1, 10), 9 * (kCell - 1));
+    EXPECT_EQ(compare(flat, rod, 10, 1), 9 * (10 * kCell - 1));
 }
 
 // Loads each block from the built-in values as the activity does (word 0 the
@@ -122,24 +123,24 @@ TEST(BlokkitBlockRules, RefusesASourceThatBreaksARule) {
         const char* message;  // part of the expected complaint
     };
     const Breakage cases[] = {
-        {"unit_cube", "a black pixel", [](IndexedImage& i) { set(i, 3, 3, 0); }, "is black"},
+        {"unit_cube", "a black pixel", [](IndexedImage& i) { set(i, 2, 2, 0); }, "is black"},
         {"ten_rod", "a gap in the frame", [](IndexedImage& i) { set(i, 0, 30, 1); }, "frame"},
         {"hundred_flat", "a cell unlike the unit",
-         [](IndexedImage& i) { set(i, 40, 40, 2); }, "unit's face"},
+         [](IndexedImage& i) { set(i, 32, 32, 2); }, "unit's face"},
         {"ten_rod", "brown grooves",
          [](IndexedImage& i) {
              for (int k = 1; k < 10; ++k)
-                 for (int x = 1; x < 7; ++x) set(i, x, 7 * k, 3);
+                 for (int x = 1; x < kCell; ++x) set(i, x, kCell * k, 3);
          },
          "join of the units would not show"},
         {"hundred_flat", "a groove of another colour",
-         [](IndexedImage& i) { set(i, 14, 50, 1); }, "one colour"},
+         [](IndexedImage& i) { set(i, 15, 32, 1); }, "one colour"},
         {"ten_rod", "one row short",
          [](IndexedImage& i) {
              i.height -= 1;
              i.pixels.resize(static_cast<std::size_t>(i.width * i.height));
          },
-         "must be 8x71"},
+         "must be 6x51"},
         {"unit_cube", "palette not the CGA colours",
          [](IndexedImage& i) { i.palette[1] = {0x55, 0xFF, 0x55}; }, "palette entry 1"},
     };

@@ -15,12 +15,15 @@ std::vector<DataItem> built_in_list() {
   return list;
 }
 
-Activity::Activity(Services& services) : Kit(services, built_in_list()) {}
+Activity::Activity(Services& services) : Kit(services, built_in_list()) {
+  activity_title = "Blokkit";
+  level_titles.assign(kLevelTitles.begin(), kLevelTitles.end());
+}
 
 void Activity::LOAD_BLOCK_IMAGES() {
-  blank_capture(unit_cube, 8, 8);
-  blank_capture(ten_rod, 8, 71);
-  blank_capture(hundred_flat, 71, 71);
+  blank_capture(unit_cube, kCubeSize, kCubeSize);
+  blank_capture(ten_rod, kCubeSize, kRodLength);
+  blank_capture(hundred_flat, kRodLength, kRodLength);
   read_image_words(unit_cube, unit_cube.size() - 1);
   read_image_words(ten_rod, ten_rod.size() - 1);
   read_image_words(hundred_flat, hundred_flat.size() - 1);

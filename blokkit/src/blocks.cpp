@@ -1,58 +1,103 @@
-// The place-value blocks beside the board: ten units close up into a column
-// and become one ten rod, or ten rods close up side by side and become one
-// hundred flat, with a tone as they join.
+// The place-value blocks beside the board: the parts a column adds up to
+// (its cubes, or its rods with the one carried into it), of which ten close
+// up and join into one rod, or one flat, with a tone; the others stay.
+#include <algorithm>
+
 #include "zub/blokkit/activity.h"
 
 namespace zub::blokkit {
 
-void Activity::JOIN_BLOCKS() {
-  // The ones column makes a rod of units, the tens column a flat of rods.
-  const bool units = column == digit_count;
-  struct Move {
-    int from_x, from_y, to_x, to_y;
-  };
-  std::array<Move, 10> moves{};
-  for (int i = 0; i < 10; ++i) {
-    if (units) {
-      // From two rows of five to a column in which each cube's frame lies
-      // on the one above it.
-      moves[i] = {40 + 10 * (i % 5), 98 + 10 * (i / 5), kRodX, kBlockY + 7 * i};
-    } else {
-      // From a row with gaps to rods whose frames lie on each other.
-      moves[i] = {kTrayLeft + 9 * i, kBlockY, kFlatX + 7 * i, kBlockY};
+void Activity::draw_tray() {
+  fill_black(kTrayLeft, kTrayTop, kTrayRight, kTrayBottom);
+  for (const Piece& p : tray) {
+    switch (p.part) {
+      case Part::cube:
+        rt_.put_image(p.x, p.y, unit_cube, PutAction::pset);
+        break;
+      case Part::rod:
+        rt_.put_image(p.x, p.y, ten_rod, PutAction::pset);
+        break;
+      case Part::flat:
+        rt_.put_image(p.x, p.y, hundred_flat, PutAction::pset);
+        break;
     }
   }
-  const std::span<const std::int16_t> part =
-      units ? std::span<const std::int16_t>(unit_cube) : std::span<const std::int16_t>(ten_rod);
+}
 
+void Activity::SHOW_COLUMN_BLOCKS() {
+  const int top = digit_of(number_texts[3], column);
+  const int bottom = digit_of(number_texts[2], column);
+  if (column == digit_count) {
+    // The ones: the top addend's cubes in a row, the bottom addend's under it.
+    tray.clear();
+    for (int i = 0; i < top; ++i) tray.push_back({Part::cube, kTrayLeft + kPartPitch * i, kCubeRowY});
+    for (int i = 0; i < bottom; ++i) {
+      tray.push_back({Part::cube, kTrayLeft + kPartPitch * i, kCubeRowY + kCubeRowGap});
+    }
+  } else {
+    // The tens: the rod carried into the column stays where it joined, at
+    // the head of the top row, and the top addend's rods follow it; the
+    // bottom addend's lie in the row under it.
+    const int carried = carry_marks[column + 1];
+    tray.clear();
+    if (carried == 1) tray.push_back({Part::rod, kJoinedX, kJoinedY});
+    for (int i = 0; i < top; ++i) tray.push_back({Part::rod, kTrayLeft + kPartPitch * (carried + i), kRodRowY});
+    for (int i = 0; i < bottom; ++i) tray.push_back({Part::rod, kTrayLeft + kPartPitch * i, kLowerRodRowY});
+  }
+  // The first ten join: the top row whole, the rest from the row under it.
+  joining.clear();
+  for (std::size_t i = 0; i < 10 && i < tray.size(); ++i) joining.push_back(i);
+  draw_tray();
+}
+
+void Activity::JOIN_BLOCKS() {
+  // Cubes close up into a column, each one's frame on the one above it;
+  // rods close up side by side.
+  const bool units = column == digit_count;
+  struct Move {
+    std::size_t piece;
+    int from_x, from_y, to_x, to_y;
+  };
+  std::vector<Move> moves;
+  for (std::size_t k = 0; k < joining.size(); ++k) {
+    const Piece& p = tray[joining[k]];
+    const int step = kClosedPitch * static_cast<int>(k);
+    moves.push_back({joining[k], p.x, p.y, kJoinedX + (units ? 0 : step), kJoinedY + (units ? step : 0)});
+  }
+
+  const std::vector<Piece> before = tray;
   for (int frame = 0; frame <= kJoinFrames; ++frame) {
-    PUT_BLOCKS_AWAY();
+    // The parts that stay first, the moving ones over them.
+    std::vector<Piece> scene;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (std::find(joining.begin(), joining.end(), i) == joining.end()) scene.push_back(before[i]);
+    }
     for (const Move& m : moves) {
-      const int x = m.from_x + (m.to_x - m.from_x) * frame / kJoinFrames;
-      const int y = m.from_y + (m.to_y - m.from_y) * frame / kJoinFrames;
-      rt_.put_image(x, y, part, PutAction::pset);
+      scene.push_back({before[m.piece].part, m.from_x + (m.to_x - m.from_x) * frame / kJoinFrames,
+                       m.from_y + (m.to_y - m.from_y) * frame / kJoinFrames});
     }
-    if (frame == 0) {
-      SHORT_PAUSE();  // the ten parts, before they move
-    } else {
-      pause_for(0.1);
-    }
+    tray = scene;
+    draw_tray();
+    // The ten parts stand a moment before they move; once a carry was shown
+    // whole in this lesson, a key brings the joined block at once.
+    if (animation_pause(frame == 0 ? 0.5 : 0.1)) break;
   }
 
   // The joined block takes the parts' place, and sounds.
-  if (units) {
-    rt_.put_image(kRodX, kBlockY, ten_rod, PutAction::pset);
-    tray_block = 10;
-  } else {
-    rt_.put_image(kFlatX, kBlockY, hundred_flat, PutAction::pset);
-    tray_block = 100;
+  std::vector<Piece> after{{units ? Part::rod : Part::flat, kJoinedX, kJoinedY}};
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (std::find(joining.begin(), joining.end(), i) == joining.end()) after.push_back(before[i]);
   }
+  tray = after;
+  joining.clear();
+  draw_tray();
   rt_.play(units ? kRodTone : kFlatTone);
 }
 
 void Activity::PUT_BLOCKS_AWAY() {
+  tray.clear();
+  joining.clear();
   fill_black(kTrayLeft, kTrayTop, kTrayRight, kTrayBottom);
-  tray_block = 0;
 }
 
 }  // namespace zub::blokkit

@@ -1,5 +1,7 @@
 // Guided column addition: the board, then one step per column from the ones
-// to the left; a column that carries is shown with the blocks.
+// to the left.  A wrong digit gets a hint and a second try; a second wrong
+// one is explained and put right; a column that carries is shown with the
+// blocks, and the child writes the carried 1.
 #include "zub/blokkit/activity.h"
 
 namespace zub::blokkit {
@@ -22,6 +24,35 @@ std::string Activity::column_sum_text() const {
   return text;
 }
 
+std::string Activity::column_fact() const {
+  const std::string fact = std::to_string(digit_of(number_texts[3], column)) + "+" +
+                           std::to_string(digit_of(number_texts[2], column));
+  return carry_marks[column + 1] == 1 ? "1+" + fact : fact;
+}
+
+std::array<std::string, 2> Activity::hint_for(int typed) const {
+  const std::string top = std::to_string(digit_of(number_texts[3], column));
+  const std::string bottom = std::to_string(digit_of(number_texts[2], column));
+  const int carried = carry_marks[column + 1];
+  const int sum = carried + digit_of(number_texts[3], column) + digit_of(number_texts[2], column);
+  // The digit of the sum without the carried 1: the carry was left out.
+  if (carried == 1 && typed == (sum + 9) % 10) return {"Did you add the carried 1?", ""};
+  // The sum's tens digit: the 1 that is carried went into the answer.
+  if (sum >= 10 && typed == sum / 10) return {"Only the last digit goes here,", "the 1 is carried."};
+  if (carried == 1) return {"Add the 1, the " + top, "and the " + bottom + " again."};
+  return {"Add the " + top + " and the " + bottom + " again.", ""};
+}
+
+std::array<std::string, 2> Activity::place_value_sentence() const {
+  const int sum = carry_marks[column + 1] + digit_of(number_texts[3], column) + digit_of(number_texts[2], column);
+  const bool ones = column == digit_count;
+  const int staying = sum - 10;
+  const std::string one = ones ? "one" : "ten";
+  const std::string many = ones ? "ones" : "tens";
+  const std::string stay = staying == 1 ? "1 " + one + " stays," : std::to_string(staying) + " " + many + " stay,";
+  return {column_sum_text() + ": " + stay, "10 " + many + " make 1 " + (ones ? "ten." : "hundred.")};
+}
+
 void Activity::host_points() {
   if (host_pose == &pose_right_a || host_pose == &pose_left_a) switch_pose();
 }
@@ -30,11 +61,19 @@ void Activity::host_stands() {
   if (host_pose == &pose_right_b || host_pose == &pose_left_b) switch_pose();
 }
 
+void Activity::praise() {
+  ERASE_SPEECH();
+  PRAISE();
+}
+
 void Activity::WORK_ADDITION_PROBLEM() {
   std::array<int, 4> top{};
   for (int c = 1; c <= digit_count; ++c) top[c] = digit_of(number_texts[3], c);
   draw_board(top, digit_count == 2 ? 120 : 100, Sign::plus);
-  tray_block = 0;
+  DRAW_SPEECH_BUBBLE();
+  host_row = kLevelRules[static_cast<std::size_t>(level)].carrying == Carrying::none ? 90 : 80;
+  PUT_BLOCKS_AWAY();
+  problem_right_first_time = true;
   for (column = digit_count; column >= 1; --column) WORK_COLUMN();
 }
 
@@ -43,45 +82,49 @@ void Activity::WORK_COLUMN() {
   const int top = digit_of(number_texts[3], column);
   const int bottom = digit_of(number_texts[2], column);
 
+  // The parts that stayed at the last join are written in the answer now,
+  // and go; the joined block, carried into this column, stays.
+  if (tray.size() > 1) {
+    tray.erase(tray.begin() + 1, tray.end());
+    draw_tray();
+  }
   // The host asks from the right of the board, and from its left for the
-  // last column.  A ten rod stands clear of the host's place at the left; a
-  // hundred flat does not, and is put away first.
+  // last column, where nothing in the tray stands.
   if (column == digit_count) {
     host_enters(true, host_row);
-    show(column_request());
-    draw_right_tail();
+    say(column_request());
+    tail(true, 3);
   } else if (column == 1) {
     erase_right_host(host_row);
-    erase_right_tail();
-    if (tray_block == 100) PUT_BLOCKS_AWAY();
+    tail(true, 0);
     host_enters(false, host_row);
-    ERASE_MESSAGE();
-    show(column_request());
-    draw_left_tail();
+    say(column_request());
+    tail(false, 3);
   } else {
-    ERASE_MESSAGE();
-    show(column_request());
+    say(column_request());
   }
   mark(top, x, 85);
   mark(bottom, x, 107);
-  cursor_bar(x, x + 22);
-
-  // One digit; right is praised, wrong is explained and put right.
-  read_answer();
-  answer_count += 1;
-  fill_black(x, 152, x + 22, 155);
-  put_big_digit(digit_value, x, 135);
   right_digit = digit_of(number_texts[1], column);
-  ERASE_MESSAGE();
-  if (!check()) {
-    host_points();
-    show(column_sum_text());
-    pause_for(3);
-    fill_black(x, 135, x + 20, 153);
-    SHORT_PAUSE();
-    put_big_digit(right_digit, x, 135);
-    SHORT_PAUSE();
+
+  // The first try: right is praised; wrong gets a hint and a second try,
+  // and a second wrong digit is explained and put right.
+  ASK_DIGIT();
+  if (digit_value == right_digit) {
+    first_try_count += 1;
+    progress.fact_right_first_time(column_fact());
+    praise();
+  } else {
+    problem_right_first_time = false;
+    progress.fact_missed(column_fact());
+    GIVE_HINT();
+    ASK_DIGIT();
     host_stands();
+    if (digit_value == right_digit) {
+      praise();
+    } else {
+      EXPLAIN_COLUMN();
+    }
   }
 
   if (carry_marks[column] == 1) CARRY_THE_ONE();
@@ -89,14 +132,65 @@ void Activity::WORK_COLUMN() {
   unmark(bottom, x, 107);
 }
 
-void Activity::CARRY_THE_ONE() {
-  ERASE_MESSAGE();
+void Activity::ASK_DIGIT() {
+  const int x = column_x(column);
+  cursor_bar(x, x + 22);
+  // Keys typed while the host spoke or things moved answer nothing.
+  rt_.clear_keys();
+  read_answer();
+  answer_count += 1;
+  fill_black(x, 152, x + 22, 155);
+  put_big_digit(digit_value, x, 135);
+}
+
+void Activity::GIVE_HINT() {
+  const int x = column_x(column);
   host_points();
-  show("Carry the 1.");
-  JOIN_BLOCKS();
-  SHORT_PAUSE();
-  put_small_digit(1, column_x(column - 1) + 3, 72);
+  const std::array<std::string, 2> hint = hint_for(digit_value);
+  say(hint[0], hint[1]);
+  // The wrong digit stands a moment under the hint, then its place is free.
   pause_for(1);
+  fill_black(x, 135, x + 20, 153);
+}
+
+void Activity::EXPLAIN_COLUMN() {
+  const int x = column_x(column);
+  host_points();
+  say(column_sum_text());
+  WAIT_UNTIL_READ();
+  fill_black(x, 135, x + 20, 153);
+  SHORT_PAUSE();
+  put_big_digit(right_digit, x, 135);
+  SHORT_PAUSE();
+  host_stands();
+}
+
+void Activity::CARRY_THE_ONE() {
+  // The parts the column adds up to stand beside the board while the child
+  // thinks about what is carried.
+  SHOW_COLUMN_BLOCKS();
+  say("What do you carry?");
+  // A red box where the carried digit goes; the digit covers it.
+  const int x = column_x(column - 1) + 3;
+  rt_.line(x + 1, 72, x + 12, 85, 2, LineStyle::box);
+  rt_.clear_keys();
+  READ_DIGIT_KEY();
+  carry_key = key_digit;
+  put_small_digit(carry_key, x, 72);
+  host_points();
+  if (carry_key != 1) {
+    // The host shows what is carried.
+    problem_right_first_time = false;
+    say("Carry the 1.");
+    pause_for(1);
+    put_small_digit(1, x, 72);
+  }
+  // Ten of the parts join while the host says why.
+  const std::array<std::string, 2> sentence = place_value_sentence();
+  say(sentence[0], sentence[1]);
+  JOIN_BLOCKS();
+  WAIT_UNTIL_READ();
+  carry_shown = true;
   host_stands();
 }
 

@@ -8,7 +8,34 @@ LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat
                      bool capture)
     : RunOf("add", std::move(steps), std::move(out_dat), start_seconds, capture) {}
 
-void LessonRun::prepare(int digit_count, int top, int bottom, bool carrying) {
+std::vector<Step> plan(std::string_view text) {
+  std::vector<Step> steps;
+  for (char c : text) {
+    switch (c) {
+      case 'r':
+        steps.push_back(Step{Step::Kind::right_again, {}});
+        break;
+      case 'w':
+        steps.push_back(Step{Step::Kind::wrong_again, {}});
+        break;
+      default:
+        const std::vector<Step> one = activity::testing::plan(std::string_view(&c, 1));
+        steps.insert(steps.end(), one.begin(), one.end());
+    }
+  }
+  return steps;
+}
+
+std::string speech(std::span<const std::uint8_t> memory) {
+  const std::string first = read_bubble(memory, kSpeechFirstRow).text;
+  const std::string second = read_bubble(memory, kSpeechFirstRow + 1).text;
+  if (first.empty()) return second;
+  return first + " " + second;
+}
+
+std::string speech(const Message& m) { return speech(m.screen); }
+
+void LessonRun::prepare(int digit_count, int top, int bottom, int level) {
   Services& rt = *services;
   Activity& a = *activity;
   rt.screen_graphics();
@@ -24,17 +51,16 @@ void LessonRun::prepare(int digit_count, int top, int bottom, bool carrying) {
   a.clear_row = 6;
   a.CLEAR_FROM_ROW();
   a.DRAW_SCORE_BOX();
-  a.key.assign(1, carrying ? 'y' : 'n');
-  a.carrying_answer = a.key;
+  a.key = " ";
+  a.level = level;
   a.problem_weight = 1;
-  a.host_row = carrying ? 80 : 90;
   a.digit_count = digit_count;
   a.set_problem(top, bottom);
 }
 
-std::optional<int> LessonRun::work(int digit_count, int top, int bottom, bool carrying) {
+std::optional<int> LessonRun::work(int digit_count, int top, int bottom, int level) {
   try {
-    prepare(digit_count, top, bottom, carrying);
+    prepare(digit_count, top, bottom, level);
     activity->WORK_ADDITION_PROBLEM();
   } catch (const platform::ProgramExit& e) {
     return e.status;

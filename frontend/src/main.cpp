@@ -3,33 +3,21 @@
 // The launcher and the activities it starts run here, on one virtual PC.
 // For parents, zub also makes the progress report and opens the
 // certificates' folder (family.h).
-#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "family.h"
-#include "zub/blokkit/activity.h"
 #include "zub/config/folders.h"
 #include "zub/config/settings.h"
-#include "zub/gapz/activity.h"
-#include "zub/launcher/launcher.h"
 #include "zub/platform/host.h"
 #include "zub/platform/options.h"
-#include "zub/platform/pc.h"
+#include "zub/visit/visit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The activities this build carries, as the launcher starts them by the
-// names of their program files.
-std::array<zub::platform::Program, 2> programs() { return {zub::blokkit::kProgram, zub::gapz::kProgram}; }
-
-// zub's exit status for the launcher's: its own, but 0 for 8, the old
-// programs' way of saying the visit ended.
-int exit_status(int launcher_status) { return launcher_status == zub::launcher::kGoodbyeExitStatus ? 0 : launcher_status; }
 
 // A switch of the command line that is on.
 bool asked(const zub::config::CommandLine& command_line, std::string_view name) {
@@ -98,11 +86,7 @@ int main(int argc, char** argv) {
     zub::platform::Options options = visit_options(plan, environment, game_folder);
     // The certificates go where the family looks for them.
     options.certificates_dir = certificates;
-    const auto table = programs();
-    return exit_status(zub::platform::run_main(std::move(options), "launcher", table, [](zub::platform::Pc& pc) {
-      zub::launcher::Launcher launcher(pc);
-      launcher.START_UP();
-    }));
+    return zub::visit::play_visit(std::move(options));
   } catch (const std::exception& e) {
     // Bad options and settings, and folders zub cannot use.
     say_trouble(e.what(), window);

@@ -70,7 +70,7 @@ class OutsidePaths : public ::testing::Test {
                 zub::test_support::Environment changes = {}) {
     zub::test_support::Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
                                        {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""}};
-    for (const char* name : {"ZUB_SESSION", "ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
+    for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
                              "ZUB_AUDIO_OUT", "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SHARE_DIR"})
       env[name] = "";
     for (const auto& [k, v] : changes) env[k] = v;

@@ -45,7 +45,7 @@ class Visits : public ::testing::Test {
     std::ofstream(keys) << child << "<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>";
     zub::test_support::Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
                                        {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""}};
-    for (const char* name : {"ZUB_SESSION", "ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
+    for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
                              "ZUB_AUDIO_OUT", "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SHARE_DIR"})
       env[name] = "";
     return std::make_unique<Process>(

@@ -17,6 +17,7 @@
 #include "zub/png/png.h"
 #include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/testing/x_display.h"
 
 namespace {
 
@@ -382,8 +383,13 @@ TEST_F(Zub, AWholeVisitIsOneProcess) {
   // Blokkit, then Gapzo with its certificate printed, then Quit: no process
   // is started from the start to the goodbye (threads would be clones with
   // CLONE_THREAD; a headless visit has none).
-  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2n11<Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
-  const Outcome r = run({"--headless", "--keys", "keys.txt"}, {},
+  const std::string wait = "<wait 100>";
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2<Space>9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" +
+             wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
+  // (In a sanitizer build the leak checker would start a process of its
+  // own at the end: it is not asked to.)
+  const Outcome r = run({"--headless", "--keys", "keys.txt"},
+                        {{"ASAN_OPTIONS", zub::test_support::asan_options_without_leaks()}},
                         {*strace, "-f", "-qq", "-e", "trace=process", "-o", (root_ / "trace.txt").string()});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(said_goodbye_in(game()));

@@ -18,10 +18,12 @@
 #include "zub/blokkit/activity.h"
 #include "zub/gapz/activity.h"
 #include "zub/launcher/launcher.h"
+#include "zub/pairvo/activity.h"
 #include "zub/platform/host.h"
 #include "zub/platform/pc.h"
 #include "zub/testing/golden_screen.h"
 #include "zub/testing/temp_dir.h"
+#include "zub/tottle/activity.h"
 
 namespace zub::launcher::testing {
 

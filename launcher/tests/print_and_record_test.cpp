@@ -329,8 +329,13 @@ TEST(Records, TheWindowClosedMidActivityKeepsTheAnswersGiven) {
 
 // The real Blokkit: its certificate printed and its record written.
 TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
-  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xyxx" + kQuit, true, false,
-                  PrinterDestination::pdf());
+  // Level 2, every digit wrong twice (9 in the ones, 1 in the tens), the
+  // carry right; Esc at the banner and at the offer of the missed problem.
+  // A printout to a PDF asks no Epson question.
+  const std::string wait = "<wait 100>";
+  LauncherRun run(kUpToMenu + "<Enter>" + "2<Space>" + "9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" + wait +
+                      "<Esc><Esc>" + "xyxx" + kQuit,
+                  true, false, PrinterDestination::pdf());
   run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
@@ -343,8 +348,25 @@ TEST(Records, ABlokkitVisitIsPrintedAndRecorded) {
   const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
   ASSERT_EQ(file.read.records.size(), 1u);
   EXPECT_EQ(file.read.records[0].activity, "Blokkit");
-  EXPECT_EQ(file.read.records[0].digits_typed, 2);
-  EXPECT_LE(file.read.records[0].digits_right, 1);
+  EXPECT_EQ(file.read.records[0].digits_typed, 4);
+  EXPECT_EQ(file.read.records[0].digits_right, 0);
+  EXPECT_EQ(file.read.records[0].lesson, "Level 2: carrying from the ones");
+}
+
+// The real Tottle: its certificate printed and its record written.
+TEST(Records, ATottleVisitIsPrintedAndRecorded) {
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(150, '1') + "<Esc>" + "xyxx" + kQuit,
+                  true, false, PrinterDestination::pdf());
+  run.add_program(tottle::kProgram);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::set<std::string> pdfs = files_in(run.dir.path() / "certificates");
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_TRUE(pdfs.begin()->ends_with("-Ann-Lee.pdf"));
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_EQ(file.read.records.size(), 1u);
+  EXPECT_EQ(file.read.records[0].activity, "Tottle");
+  EXPECT_GE(file.read.records[0].digits_typed, 10);
+  EXPECT_LE(file.read.records[0].digits_right, file.read.records[0].digits_typed);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -287,23 +288,25 @@ TEST(Visit, WithTheRealGapzoActivity) {
 }
 
 TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
-  // The menu opens on its first entry: Enter starts add.exe.  The child asks
-  // for two digits with carrying, types 1 in both columns and stops with Esc.
-  LauncherRun run(kUpToMenu + "<Enter>" + "2Y" + "11" + "<Esc>" + "xN" + kQuit, true);
+  // The menu opens on its first entry: Enter starts add.exe.  The child picks
+  // level 2 (two digits, carrying from the ones), types 9 twice in the ones
+  // (their digit is never 9 when they carry), carries 1, types 1 twice in
+  // the tens (at least 3), and stops with Esc at the banner and at the offer
+  // of the missed problem.  The waits let each explanation stand its time
+  // instead of taking a key.
+  const std::string wait = "<wait 100>";
+  LauncherRun run(kUpToMenu + "<Enter>" + "2<Space>" + "9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" + wait +
+                      "<Esc><Esc>" + "xN" + kQuit,
+                  true);
   run.add_program(blokkit::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
   const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN add.exe",
                                           "CERTIFICATE", "MENU",  "GOODBYE"};
   EXPECT_EQ(run.launcher->scene_log(), expected);
 
-  // Two columns answered; a 1 can be right only in the ones, since the tens
-  // of a sum of two two-digit numbers with a carry are at least 3.
-  int score = -1;
-  int typed = -1;
-  ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
-  EXPECT_EQ(typed, 2);
-  EXPECT_TRUE(score == 0 || score == 1) << score;
-  EXPECT_TRUE(run.dir.read("in.dat").starts_with(" " + std::to_string(score) + " \r\n 2 \r\n\"2 digits, carrying\","))
+  // Two columns answered with two tries each, none right; then the lesson
+  // for the record, past the two numbers.
+  EXPECT_TRUE(run.dir.read("in.dat").starts_with(" 0 \r\n 4 \r\n\"Level 2: carrying from the ones\","))
       << run.dir.read("in.dat");
 
   // The certificate: the child's name, "Blokkit" and the two results.
@@ -311,12 +314,119 @@ TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
   for (const Shot* shot : shots_of(run, "CERTIFICATE"))
     if (shot->mode == 4) shown = shot;
   ASSERT_NE(shown, nullptr);
-  char score_text[8];
-  std::snprintf(score_text, sizeof score_text, "%2d", score);
   EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
-                                               {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {score_text, 136, 137},
-                                                {" 2", 122, 147}},
+                                               {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137},
+                                                {" 4", 122, 147}},
                                                true));
+}
+
+TEST(Visit, TheMenusThirdEntryStartsTottleAndTheCertificateShowsItsResults) {
+  // Tottle from the menu: the level screen's Space starts level 1, the
+  // child types 1 to every question and explanation (the banner lets the
+  // rest pass) and stops with Esc.
+  LauncherRun run(kUpToMenu + "<Down><Down><Enter>" + "<Space>" + std::string(150, '1') + "<Esc>" + "xN" + kQuit, true);
+  run.add_program(tottle::kProgram);
+  EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN bonus.exe",
+                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  EXPECT_EQ(run.launcher->scene_log(), expected);
+  // Tottle's level screen, for a child it has not met.
+  const auto ran = shots_of(run, "RUN bonus.exe");
+  EXPECT_TRUE(std::any_of(ran.begin(), ran.end(), [](const Shot* shot) {
+    std::string row = graphics_text_row(shot->memory, 14);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return shot->mode == 4 && row == " Level 1: make 5!";
+  }));
+
+  // A round of ten questions: at least ten answers, each right one once.
+  int score = -1;
+  int typed = -1;
+  ASSERT_EQ(std::sscanf(run.dir.read("in.dat").c_str(), "%d %d", &score, &typed), 2) << run.dir.read("in.dat");
+  EXPECT_GE(typed, 10);
+  EXPECT_LE(score, typed);
+  EXPECT_NE(run.dir.read("progress.txt").find("[Ann Lee]\nTottle level: "), std::string::npos)
+      << run.dir.read("progress.txt");
+
+  const Shot* shown = nullptr;
+  for (const Shot* shot : shots_of(run, "CERTIFICATE"))
+    if (shot->mode == 4) shown = shot;
+  ASSERT_NE(shown, nullptr);
+  char score_text[8];
+  char typed_text[8];
+  std::snprintf(score_text, sizeof score_text, "%2d", score);
+  std::snprintf(typed_text, sizeof typed_text, "%2d", typed);
+  EXPECT_TRUE(shown->memory == expected_screen(run.dir.path(), "zub_cert.cpr",
+                                               {{"Ann Lee", 136, 101}, {"Tottle", 136, 126}, {score_text, 136, 137},
+                                                {typed_text, 122, 147}},
+                                               true));
+}
+
+// Keys that clear any board of twelve cards without looking at it: every
+// two cards in turn, each answered "yes" (Y and x are no cards there, and
+// keys that come when nothing asks for them are ignored; an explanation
+// takes the x after it), twice over.
+std::string pairs_of_twelve_cards() {
+  std::string keys;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (char a = 'A'; a <= 'L'; ++a) {
+      for (char b = static_cast<char>(a + 1); b <= 'L'; ++b) keys += std::string{a, b} + "Yx";
+    }
+  }
+  return keys;
+}
+
+TEST(Visit, TheMenusFourthEntryStartsPairvoAndASecondVisitRemembersTheLevel) {
+  // The fourth entry; level 2 chosen, the board cleared, Esc at the banner;
+  // the certificate, no printout.
+  const std::string fourth = "<Down><Down><Down><Enter>";
+  LauncherRun first(kUpToMenu + fourth + "2<Space>" + pairs_of_twelve_cards() + "<Esc>" + "xN" + kQuit, true);
+  first.add_program(pairvo::kProgram);
+  EXPECT_EQ(first.visit(), kGoodbyeExitStatus) << first.messages.str();
+  const std::vector<std::string> expected{"START_UP",    "INTRO", "NAME_ENTRY", "GREETING", "MENU", "RUN mini.exe",
+                                          "CERTIFICATE", "MENU",  "GOODBYE"};
+  EXPECT_EQ(first.launcher->scene_log(), expected);
+
+  // The judgements: at least the six pairs found, right; no more right than made.
+  int right = -1;
+  int made = -1;
+  ASSERT_EQ(std::sscanf(first.dir.read("in.dat").c_str(), "%d %d", &right, &made), 2) << first.dir.read("in.dat");
+  EXPECT_GE(right, 6);
+  EXPECT_LE(right, made);
+  // The two numbers, then Pairvo's lesson for the record.
+  EXPECT_TRUE(first.dir.read("in.dat").starts_with(" " + std::to_string(right) + " \r\n " + std::to_string(made) +
+                                                   " \r\n\"Level "))
+      << first.dir.read("in.dat");
+
+  // The certificate says Pairvo and the two results; the record carries them.
+  const Shot* shown = nullptr;
+  for (const Shot* shot : shots_of(first, "CERTIFICATE"))
+    if (shot->mode == 4) shown = shot;
+  ASSERT_NE(shown, nullptr);
+  char right_text[8];
+  char made_text[8];
+  std::snprintf(right_text, sizeof right_text, "%2d", right);
+  std::snprintf(made_text, sizeof made_text, "%2d", made);
+  EXPECT_TRUE(shown->memory == expected_screen(first.dir.path(), "zub_cert.cpr",
+                                               {{"Ann Lee", 136, 101}, {"Pairvo", 136, 126}, {right_text, 136, 137},
+                                                {made_text, 122, 147}},
+                                               true));
+  const std::string records = first.dir.read("records.csv");
+  EXPECT_NE(records.find(",Ann,Lee,Pairvo," + std::to_string(right) + "," + std::to_string(made) + ","),
+            std::string::npos)
+      << records;
+  const std::string remembered = first.dir.read("progress.txt");
+  ASSERT_NE(remembered.find("[Ann Lee]\nPairvo level: 2\n"), std::string::npos) << remembered;
+
+  // The next visit, in the same game folder: Space starts at level 2, the
+  // level it remembers, and nothing moved it (a level-1 board would have
+  // been saved as level 1).
+  LauncherRun second(kUpToMenu + fourth + "<Space>" + pairs_of_twelve_cards() + "<Esc>" + "xN" + kQuit);
+  second.add_program(pairvo::kProgram);
+  second.dir.write("progress.txt", remembered);
+  EXPECT_EQ(second.visit(), kGoodbyeExitStatus) << second.messages.str();
+  EXPECT_NE(second.dir.read("progress.txt").find("[Ann Lee]\nPairvo level: 2\n"), std::string::npos)
+      << second.dir.read("progress.txt");
+  EXPECT_NE(second.dir.read("records.csv").find(",Ann,Lee,Pairvo,"), std::string::npos);
 }
 
 }  // namespace

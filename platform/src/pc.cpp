@@ -254,7 +254,12 @@ void Pc::poll_host() {
   if (input.closed) request_close();
 }
 
-bool Pc::key_ready() {
+bool Pc::key_ready() { return look_for_key(false); }
+
+// A look for a key (BIOS service 01h); `blocked`: the program does nothing
+// else until one comes (service 00h), so that the wait may sleep through the
+// ticks until then (they all come, in order, when it wakes).
+bool Pc::look_for_key(bool blocked) {
   check_break();
   Impl& m = *impl_;
   poll_host();
@@ -269,6 +274,7 @@ bool Pc::key_ready() {
       check_break();
       break;
     case Keyboard::Scripted::waiting:
+      blocked = false;  // the script counts the ticks
       break;
     case Keyboard::Scripted::used_up:
       if (!m.host->interactive()) {
@@ -277,12 +283,16 @@ bool Pc::key_ready() {
       }
       break;
   }
-  idle();
+  if (blocked) {
+    wait_for_input();
+  } else {
+    idle();
+  }
   return m.keyboard.has_key();
 }
 
 Key Pc::read_key() {
-  while (!key_ready()) {
+  while (!look_for_key(true)) {
   }
   return impl_->keyboard.pop();
 }
@@ -330,6 +340,24 @@ void Pc::idle() {
     poll_host();
     advance_to(next);
   }
+  check_break();
+}
+
+// The program waits for a key and nothing else.  With the real clock it
+// sleeps until host input comes or the speaker has something to do (at most
+// a quarter of a second, to see a signal), instead of waking at every tick:
+// no one looks at the ticks meanwhile, and on waking time catches up with
+// every tick in order.  With the virtual clock, time jumps as in idle().
+void Pc::wait_for_input() {
+  Impl& m = *impl_;
+  if (!m.clock.real()) return idle();
+  check_break();
+  m.host->present(screen());
+  const std::uint64_t quarter = m.clock.now_ns() + 250'000'000;
+  const std::uint64_t next = std::min(quarter, frame().speaker.next_event_ns());
+  if (next > m.clock.real_ns()) m.host->sleep_until(m.clock.real_time_at(next));
+  poll_host();
+  sync_real_time();
   check_break();
 }
 
@@ -455,6 +483,7 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
   m.keyboard.program_changed();
   m.recorder.program_changed(frame().name);
   m.host->set_title(parent_title);
+  m.host->program_ended();
   if (m.closed) {
     // The window was closed: the visit ends here too, and this program's
     // screen does not come back; what it keeps is kept first.

@@ -103,6 +103,7 @@ class WebHost final : public Host {
     zub_page_title(text.c_str());
   }
 
+  void program_ended() override { zub_page_save(); }
   void shutdown() override { pump_sound(Clock::now() + std::chrono::milliseconds(5)); }
 
  private:

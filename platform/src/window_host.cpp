@@ -347,6 +347,7 @@ class WindowHost final : public Host {
   // them at the next poll.
   bool events_to_read_ = true;
   Clock::time_point last_event_read_{};
+  Clock::time_point connection_quiet_at_{};  // a sleep on it ended with nothing
 
   // Input gathered from host events, handed over by poll_input.
   std::deque<Key> keys_;
@@ -783,6 +784,9 @@ void WindowHost::handle(const SDL_Event& event) {
 // library's queue, or it is time to look anyway.
 bool WindowHost::events_may_wait(Clock::time_point now) {
   if (connection_fd_ < 0 || events_to_read_ || now - last_event_read_ >= kEventReadEvery) return true;
+  // A sleep on the connection that just ended without anything is answer
+  // enough (the program polls right after each sleep).
+  if (now - connection_quiet_at_ < std::chrono::milliseconds(1)) return false;
   pollfd connection{connection_fd_, POLLIN, 0};
   return ::poll(&connection, 1, 0) > 0;
 }
@@ -820,7 +824,11 @@ void WindowHost::wait_for_events(Clock::time_point now, Clock::time_point wake) 
     if (!keys_.empty() || break_ || close_) return;
   }
   pollfd connection{connection_fd_, POLLIN, 0};
-  if (::poll(&connection, 1, ms) > 0) drain_events();
+  if (::poll(&connection, 1, ms) > 0) {
+    drain_events();
+  } else {
+    connection_quiet_at_ = Clock::now();
+  }
 }
 
 HostInput WindowHost::poll_input() {

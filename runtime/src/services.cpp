@@ -49,14 +49,24 @@ void Services::fail(RunError error, std::string_view operation, std::string_view
 
 void Services::clear_keys() { pc_.clear_keys(); }
 
+namespace {
+
+// A key as INKEY$ gives it: one character, or code 0 and the scan code.
+std::string key_text(platform::Key key) {
+  if (key.ascii != 0) return std::string(1, static_cast<char>(key.ascii));
+  return std::string{'\0', static_cast<char>(key.scan)};
+}
+
+}  // namespace
+
 std::string Services::inkey() {
   // key_ready() lets time pass when nothing waits, so a loop of polls
   // sleeps (or jumps the virtual clock) instead of spinning.
   if (!pc_.key_ready()) return {};
-  const platform::Key key = pc_.read_key();
-  if (key.ascii != 0) return std::string(1, static_cast<char>(key.ascii));
-  return std::string{'\0', static_cast<char>(key.scan)};
+  return key_text(pc_.read_key());
 }
+
+std::string Services::wait_key() { return key_text(pc_.read_key()); }
 
 // ---- Random numbers and clock -----------------------------------------
 

@@ -3,12 +3,16 @@
 
   python3 tools/art-blocks/draw_blocks.py [output-dir]
 
-  unit_cube.png     8 x 8    one unit
-  ten_rod.png       8 x 71   ten units joined in a column
-  hundred_flat.png  71 x 71  ten rods joined side by side
+  unit_cube.png     6 x 6    one unit
+  ten_rod.png       6 x 51   ten units joined in a column
+  hundred_flat.png  51 x 51  ten rods joined side by side
+
+The size lets Blokkit lay out every part a column adds up to beside its
+board: up to 18 cubes, or up to 19 rods in two rows, and a flat that stays
+clear of the host at the left of the board.
 
 Every block is a green face in a brown frame.  Joined blocks keep the cells
-of the units they are made of, 6 x 6 pixels of face each, but the lines
+of the units they are made of, 4 x 4 pixels of face each, but the lines
 between the cells are red grooves instead of brown frames: ten units stacked
 so that their frames overlap look like ten separate cubes, and turn into one
 rod when the rod is put in their place.  The rule checks of the build
@@ -23,14 +27,14 @@ sys.path.insert(0, os.path.join(HERE, '..', 'pyart'))
 from canvas import Canvas  # noqa: E402
 
 GREEN, RED, BROWN = 1, 2, 3
-CELL = 7          # a cell and one of its frame lines
+CELL = 5          # a cell and one of its frame lines
 CELLS = 10        # cells of a rod, rods of a flat
 
 
 def face(c, x0, y0):
-    """One unit's 6 x 6 face, green with a brown glint at its top left."""
-    c.rect(x0, y0, x0 + 5, y0 + 5, GREEN)
-    c.set(x0 + 1, y0 + 1, BROWN)
+    """One unit's 4 x 4 face, green with a brown glint at its top left."""
+    c.rect(x0, y0, x0 + CELL - 2, y0 + CELL - 2, GREEN)
+    c.set(x0, y0, BROWN)
 
 
 def block(across, down):

@@ -42,7 +42,7 @@ std::vector<std::string> check_block(const BlockSpec& spec, const IndexedImage& 
         faults.push_back(where + "must be " + std::to_string(spec.width) + "x" +
                          std::to_string(spec.height) + " pixels (" +
                          std::to_string(spec.cells_across) + "x" + std::to_string(spec.cells_down) +
-                         " cells of 7 pixels and a closing line), is " +
+                         " cells of " + std::to_string(kCell) + " pixels and a closing line), is " +
                          std::to_string(image.width) + "x" + std::to_string(image.height));
         return faults;
     }
@@ -66,7 +66,8 @@ std::vector<std::string> check_block(const BlockSpec& spec, const IndexedImage& 
           "is on the frame, which must be brown all round");
     const bool unit_fits = unit.width == kCell + 1 && unit.height == kCell + 1;
     if (!unit_fits) {
-        faults.push_back(where + "cannot compare its cells with unit_cube.png, which is not 8x8");
+        faults.push_back(where + "cannot compare its cells with unit_cube.png, which is not " +
+                         std::to_string(kCell + 1) + "x" + std::to_string(kCell + 1));
     } else {
         first(
             [&](int x, int y) {

@@ -21,16 +21,16 @@ struct BlockSpec {
     int value_count;   // values this image takes in the built-in list
 };
 
-// A cell is 6 x 6 pixels of face and one frame or groove line: a block of
-// n x m cells is 7n + 1 by 7m + 1 pixels.
-inline constexpr int kCell = 7;
+// A cell is 4 x 4 pixels of face and one frame or groove line: a block of
+// n x m cells is 5n + 1 by 5m + 1 pixels.
+inline constexpr int kCell = 5;
 inline constexpr std::uint8_t kFrameColour = 3;
 
 // The three blocks in list order: unit cube, ten rod, hundred flat.
 const std::vector<BlockSpec>& block_list();
 
 // Total number of values of the list (the heights and pixel words of all three).
-inline constexpr int kTotalBlockValues = 9 + 72 + 640;
+inline constexpr int kTotalBlockValues = 7 + 52 + 333;
 
 // Every rule that the source of one block breaks, as readable messages
 // (empty when the source is fine).  `unit` is the unit cube's source: the

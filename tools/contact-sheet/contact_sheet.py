@@ -524,14 +524,17 @@ def gapz_frames(kit_dir):
     yield 'gapz_4_borrow', 'Gapzo: 432 - 185 borrowing, a crossed-out digit and small digits, host at the left', s
 
 
-# Where Blokkit keeps its blocks beside the board (blokkit/activity.h).
-BLOCK_Y, ROD_X, FLAT_X, TRAY_LEFT = 86, 24, 14, 4
+# Where Blokkit lays out its blocks beside the board (blokkit/activity.h):
+# the joined rod or flat at the tray's top left, the parts side by side a
+# pitch apart, the cubes of a column in two rows, its rods in two rows.
+TRAY_LEFT, JOINED_Y, PITCH = 2, 71, 7
+CUBE_ROW_Y, CUBE_ROW_GAP, LOWER_ROD_ROW_Y = 134, 10, 126
 
 
 def blokkit_frames(kit_dir, blokkit_dir):
     """Blokkit's blocks, and its board (drawn with the activities' shared
-    digits and host) while a column carries: the parts beside the board
-    before they close up, and the block they join into."""
+    digits and host) while a column carries: every part the column adds up
+    to beside the board, and the block ten of them join into."""
     imgs = read_images(kit_dir)
     blocks = read_images(blokkit_dir)
     if len(imgs) < 24 or not all(n in blocks for n in ('unit_cube', 'ten_rod', 'hundred_flat')):
@@ -539,12 +542,12 @@ def blokkit_frames(kit_dir, blokkit_dir):
     imgs.update(blocks)
 
     s = Screen()
-    put(s, imgs, 'unit_cube', 40, BLOCK_Y)
-    put(s, imgs, 'ten_rod', 64, BLOCK_Y)
-    put(s, imgs, 'hundred_flat', 88, BLOCK_Y)
-    yield 'blokkit_1_blocks', 'Blokkit: its blocks, unit cube (8 x 8), ten rod (8 x 71), hundred flat (71 x 71)', s
+    put(s, imgs, 'unit_cube', 40, JOINED_Y)
+    put(s, imgs, 'ten_rod', 56, JOINED_Y)
+    put(s, imgs, 'hundred_flat', 72, JOINED_Y)
+    yield 'blokkit_1_blocks', 'Blokkit: its blocks, unit cube (6 x 6), ten rod (6 x 51), hundred flat (51 x 51)', s
 
-    # A column that carries, in a lesson with carrying: the host stands at
+    # A column that carries, at a level with carrying: the host stands at
     # row 80, right of the board, and points; the column's two digits are
     # marked.  column_x: (the column's index in the numbers, its x).
     def carrying(top, bottom, answers, column_x):
@@ -557,26 +560,43 @@ def blokkit_frames(kit_dir, blokkit_dir):
         mark(s, imgs, bottom[column_x[0]], column_x[1], 107)
         return s
 
-    s = carrying((4, 7), (3, 8), [(165, 5)], (1, 165))
-    for i in range(10):
-        put(s, imgs, 'unit_cube', 40 + 10 * (i % 5), 98 + 10 * (i // 5))
-    yield 'blokkit_2_units', 'Blokkit: 47 + 38, "Carry the 1.": ten unit cubes beside the board before they close up', s
-    s = carrying((4, 7), (3, 8), [(165, 5)], (1, 165))
-    put(s, imgs, 'ten_rod', ROD_X, BLOCK_Y)
-    put(s, imgs, 'small_digit_1', 143, 72)
-    yield 'blokkit_3_rod', 'Blokkit: the units joined into a ten rod at (24, 86); the carried 1 above the tens', s
+    def carry_box(s, x):
+        for i in range(x + 1, x + 13):
+            s.px[72][i] = s.px[85][i] = 2
+        for y in range(72, 86):
+            s.px[y][x + 1] = s.px[y][x + 12] = 2
 
-    # 268 + 157 = 425: the ones carried (rod put away for the next carry),
-    # now the tens carry.
-    s = carrying((2, 6, 8), (1, 5, 7), [(170, 5), (145, 2)], (1, 145))
+    # 47 + 38: fifteen cubes, 7 over 8, while the carry is asked.
+    s = carrying((4, 7), (3, 8), [(165, 5)], (1, 165))
+    for i in range(7):
+        put(s, imgs, 'unit_cube', TRAY_LEFT + PITCH * i, CUBE_ROW_Y)
+    for i in range(8):
+        put(s, imgs, 'unit_cube', TRAY_LEFT + PITCH * i, CUBE_ROW_Y + CUBE_ROW_GAP)
+    carry_box(s, 143)
+    yield 'blokkit_2_units', 'Blokkit: 47 + 38, "What do you carry?": the 15 cubes beside the board', s
+    s = carrying((4, 7), (3, 8), [(165, 5)], (1, 165))
+    put(s, imgs, 'ten_rod', TRAY_LEFT, JOINED_Y)
+    for i in range(3, 8):
+        put(s, imgs, 'unit_cube', TRAY_LEFT + PITCH * i, CUBE_ROW_Y + CUBE_ROW_GAP)
+    put(s, imgs, 'small_digit_1', 143, 72)
+    yield 'blokkit_3_rod', 'Blokkit: ten cubes joined into a ten rod, five stay; the carried 1 above the tens', s
+
+    # 456 + 375 = 831: the ones carried; now the tens carry: the carried rod
+    # and 5 rods in the top row, 7 rods in the row under it.
+    s = carrying((4, 5, 6), (3, 7, 5), [(170, 1), (145, 3)], (1, 145))
     put(s, imgs, 'small_digit_1', 148, 72)
     rods = s.copy()
-    for i in range(10):
-        put(rods, imgs, 'ten_rod', TRAY_LEFT + 9 * i, BLOCK_Y)
-    yield 'blokkit_4_rods', 'Blokkit: 268 + 157, the tens carry too: ten rods in a row before they close up', rods
-    put(s, imgs, 'hundred_flat', FLAT_X, BLOCK_Y)
+    for i in range(6):
+        put(rods, imgs, 'ten_rod', TRAY_LEFT + PITCH * i, JOINED_Y)
+    for i in range(7):
+        put(rods, imgs, 'ten_rod', TRAY_LEFT + PITCH * i, LOWER_ROD_ROW_Y)
+    carry_box(rods, 123)
+    yield 'blokkit_4_rods', 'Blokkit: 456 + 375, the tens carry too: 1 + 5 + 7 rods before ten of them close up', rods
+    put(s, imgs, 'hundred_flat', TRAY_LEFT, JOINED_Y)
+    for i in range(4, 7):
+        put(s, imgs, 'ten_rod', TRAY_LEFT + PITCH * i, LOWER_ROD_ROW_Y)
     put(s, imgs, 'small_digit_1', 123, 72)
-    yield 'blokkit_5_flat', 'Blokkit: the rods joined into a hundred flat at (14, 86); the carried 1 above the hundreds', s
+    yield 'blokkit_5_flat', 'Blokkit: ten rods joined into a hundred flat, three stay; the carried 1 above the hundreds', s
 
 
 def main():

@@ -44,12 +44,12 @@ char cell_char(std::span<const std::uint8_t> memory, int row, int column, int in
 
 }  // namespace
 
-Message read_bubble(std::span<const std::uint8_t> memory) {
+Message read_bubble(std::span<const std::uint8_t> memory, int row) {
   // The strip holds black letters on brown; cells of plain brown read as
   // blanks.  Text is the run of recognised cells around the characters.
   std::string line;
   for (int column = 1; column <= 40; ++column) {
-    const char c = cell_char(memory, 8, column, 0, 3);
+    const char c = cell_char(memory, row, column, 0, 3);
     line.push_back(c == 0 ? '\0' : c);
   }
   Message m;
@@ -86,6 +86,10 @@ bool banner_shown(std::span<const std::uint8_t> memory) {
 
 Step key(std::string k) { return Step{Step::Kind::key, std::move(k)}; }
 
+Step chosen(std::function<std::string(const Kit&)> choose) {
+  return Step{Step::Kind::chosen, {}, 0, std::move(choose)};
+}
+
 std::vector<Step> plan(std::string_view text) {
   std::vector<Step> steps;
   int ahead_ticks = 0;
@@ -119,6 +123,15 @@ void ChildHost::note(std::span<const std::uint8_t> memory) {
 }
 
 void ChildHost::present(const platform::ScreenView& screen) { note(screen.memory); }
+
+bool ChildHost::interactive() const {
+  if (next_ < steps_.size()) return true;
+  // The activity waits for an answer inside WAIT_KEY (which empties `key`)
+  // or at the banner; it is busy otherwise.
+  const bool busy = activity_ != nullptr && !activity_->key.empty() &&
+                    (pc_ == nullptr || !banner_shown(pc_->display()));
+  return busy;
+}
 
 void ChildHost::speaker(const platform::SpeakerEvent& event) {
   speaker_events.push_back(event);
@@ -156,20 +169,36 @@ platform::HostInput ChildHost::poll_input() {
     ++next_;
     if (next_ >= steps_.size()) return input;
   }
+  // A chosen step picks its key now, from what the child sees; an empty
+  // choice types nothing, and the next step comes.
+  while (steps_[next_].kind == Step::Kind::chosen) {
+    std::string chosen = steps_[next_].choose(*activity_);
+    if (!chosen.empty()) {
+      input.keys.push_back(type_next(pc, at_banner, std::move(chosen)));
+      return input;
+    }
+    if (++next_ >= steps_.size()) return input;
+  }
+  if (steps_[next_].kind == Step::Kind::wait || steps_[next_].kind == Step::Kind::ahead) return input;
   input.keys.push_back(type_next(pc, at_banner));
   return input;
 }
 
-platform::Key ChildHost::type_next(const platform::Pc& pc, bool at_banner) {
+platform::Key ChildHost::type_next(const platform::Pc& pc, bool at_banner, std::string chosen) {
   const Step& step = steps_[next_++];
-  std::string k = step.key;
-  if (step.kind == Step::Kind::right || step.kind == Step::Kind::wrong) {
-    int power = 1;
-    for (int i = 0; i < column_in_problem_; ++i) power *= 10;
-    const int right = activity_->numbers[1] / power % 10;
-    const int digit = step.kind == Step::Kind::right ? right : (right + 1) % 10;
+  std::string k = chosen.empty() ? step.key : std::move(chosen);
+  if (step.kind != Step::Kind::key && step.kind != Step::Kind::ahead && step.kind != Step::Kind::chosen) {
+    const bool again = step.kind == Step::Kind::right_again || step.kind == Step::Kind::wrong_again;
+    const auto column_digit = [&] {
+      int power = 1;
+      for (int i = 0; i < column_in_problem_ - (again ? 1 : 0); ++i) power *= 10;
+      return activity_->numbers[1] / power % 10;
+    };
+    const int right = right_answer_ ? right_answer_() : column_digit();
+    const bool is_right = step.kind == Step::Kind::right || step.kind == Step::Kind::right_again;
+    const int digit = is_right ? right : (right + 1) % 10;
     k = std::string(1, static_cast<char>('0' + digit));
-    ++column_in_problem_;
+    if (!again) ++column_in_problem_;
   }
   if (at_banner) column_in_problem_ = 0;
   const auto code = platform::key_for_char(k[0]);

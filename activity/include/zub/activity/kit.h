@@ -59,6 +59,10 @@ std::vector<DataItem> built_in_list();
 // The 22 drawing strings of the continue-or-quit banner, in drawing order.
 std::span<const std::string_view> banner_strings();
 
+// How long an explanation stays (EXPLANATION_PAUSE).
+inline constexpr double kExplanationSeconds = 4;
+inline constexpr double kReadingSeconds = 1;
+
 // The banner's tune.
 inline constexpr std::string_view kBannerTune = "mb L30 n35n40n45";
 
@@ -108,6 +112,10 @@ class Kit {
   void CLEAR_FROM_ROW();
   void SHORT_PAUSE();
   void PAUSE();
+  // An explanation stays until it can be read: kExplanationSeconds, or
+  // until a key typed after the first kReadingSeconds ends it early (keys
+  // typed before were typed before it could be read, and are forgotten).
+  void EXPLANATION_PAUSE();
   void DRAW_SCORE_BOX();
   void SHOW_SCORE();
 
@@ -124,7 +132,11 @@ class Kit {
   void LOAD_IMAGES();
 
   // ---- Continue-or-quit banner --------------------------------------------
+  // The banner and its chime; Space goes on, Esc ends the activity.
   void CONTINUE_OR_QUIT();
+  // The same banner for an activity that does something before it ends:
+  // waits for Space or Esc and leaves it in `key`.
+  void WAIT_AT_BANNER();
 
   // ---- What Zub remembers of the child (progress.txt) ----------------------
   // Reads the child's progress in the activity `activity_title` into
@@ -165,6 +177,11 @@ class Kit {
   int recolour_digit = 0;
   int clear_row = 0;
   double pause_seconds = 1.5;
+  // The speech bubble: an ellipse around (160, 58), this many pixels to
+  // each side, its height the radius times the aspect (about 10 pixels).
+  // An activity with longer sentences makes it wider.
+  int bubble_radius = 88;
+  double bubble_aspect = 0.11;
   std::string score_format = "####";
   int images_loaded = 0;
 

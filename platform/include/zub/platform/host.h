@@ -52,6 +52,9 @@ class Host {
   // What runs now, for the window's title ("Zub — Gapzo"); empty: the
   // title is "Zub" alone.
   virtual void set_title(std::string_view activity) { (void)activity; }
+  // A program started by another has ended, its files written: a host that
+  // keeps the game folder elsewhere (the browser's storage) saves it now.
+  virtual void program_ended() {}
   // The visit ends: the last note may finish, then the window goes.
   virtual void shutdown() {}
 };

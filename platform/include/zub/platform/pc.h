@@ -171,7 +171,8 @@ class Pc {
   // Service 01h: is a key waiting?  Does not remove it.  A poll that finds
   // nothing lets time pass up to the next event.
   bool key_ready();
-  // Service 00h: the next key, waiting for one if need be.
+  // Service 00h: the next key, waiting for one if need be (a wait that
+  // sleeps until the key, with the ticks caught up on waking).
   Key read_key();
   // Put a key into the 16-key buffer as the keyboard interrupt does; false
   // (and the key lost) when the buffer is full.
@@ -294,6 +295,8 @@ class Pc {
   void check_break();
   void keep_before_closing();
   void poll_host();
+  bool look_for_key(bool blocked);
+  void wait_for_input();
   Frame& frame() const;
   [[noreturn]] void end(int status, int signal);
 

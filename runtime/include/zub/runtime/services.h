@@ -128,6 +128,9 @@ class Services {
   // (" ", "\x1b", digits, letters in their case), or for an extended key
   // two characters: code 0 and the scan code.
   std::string inkey();
+  // INKEY$ in a loop until a key comes, as one wait: the key in the same
+  // form.  The machine sleeps until then instead of polling.
+  std::string wait_key();
   // Forgets the keys typed so far, so that only keys typed after a question
   // is asked answer it.
   void clear_keys();

@@ -6,7 +6,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,16 +30,21 @@ using Screen = std::vector<std::uint8_t>;  // 16384 bytes of display memory
 using zub::test_support::TempDir;
 
 // One step of the child's plan: a key as it stands, the answer digit of the
-// column asked now, right or wrong (the right digit plus one), a wait of a
-// few ticks before the next key, or a key typed ahead: `ticks` timer ticks
-// after the key before it, whether the program asks for a key or is still
-// busy (a pause, a praise, an explanation).
+// column asked now, right or wrong (the right digit plus one), the same for
+// the column asked before (a second try at it), a wait of a few ticks
+// before the next key, a key typed ahead: `ticks` timer ticks after the key
+// before it, whether the program asks for a key or is still busy (a pause,
+// a praise, an explanation), or a key the child chooses by looking at the
+// activity when it asks for one (an empty choice types nothing and goes on
+// to the next step).
 struct Step {
-  enum class Kind { key, right, wrong, wait, ahead } kind;
+  enum class Kind { key, right, wrong, right_again, wrong_again, wait, ahead, chosen } kind;
   std::string key;  // Kind::key and Kind::ahead: one character
   int ticks = 0;    // Kind::ahead
+  std::function<std::string(const Kit&)> choose = {};  // Kind::chosen
 };
 Step key(std::string k);
+Step chosen(std::function<std::string(const Kit&)> choose);
 inline constexpr char kEsc = '\x1b';
 // A plan written as text: each character is a key, except 'R' (right
 // answer), 'W' (wrong answer), '.' (a wait of 10 ticks) and '>': the next
@@ -56,8 +63,9 @@ struct Message {
 
 // The bubble's message line (text row 8) as it reads on `memory`: the
 // characters of the inverted strip, blanks where the bubble is plain brown.
-// Empty when no text stands there.
-Message read_bubble(std::span<const std::uint8_t> memory);
+// Empty when no text stands there.  The same of another text row, for a
+// bubble with more than one line.
+Message read_bubble(std::span<const std::uint8_t> memory, int row = 8);
 // Text row `row` read as plain text (brown glyphs on black), blanks for
 // empty cells and '?' for anything else, trailing blanks dropped.
 std::string read_text_row(std::span<const std::uint8_t> memory, int row);
@@ -83,18 +91,23 @@ InDat read_in_dat(std::string_view text);
 // activity waits for a key (inside WAIT_KEY, or at the banner), and keeps a
 // record of the bubble's messages and of the screen at each key.  A right
 // answer is the digit of the answer (numbers entry 1) in the column asked,
-// counted from the ones; the columns start again after each banner.
+// counted from the ones; the columns start again after each banner.  An
+// activity that asks its answers otherwise says where the right one is
+// (answers_from).
 class ChildHost : public platform::Host {
  public:
   explicit ChildHost(std::vector<Step> steps) : steps_(std::move(steps)) {}
   void attach(const Kit* activity) { activity_ = activity; }
+  // The right answer of the question asked now, instead of the column's.
+  void answers_from(std::function<int()> right) { right_answer_ = std::move(right); }
 
   void present(const platform::ScreenView& screen) override;
   platform::HostInput poll_input() override;
   void sleep_until(std::chrono::steady_clock::time_point) override {}
-  // The child is there while the plan lasts; then a wait for a key ends the
-  // program (exit status 3).
-  bool interactive() const override { return next_ < steps_.size(); }
+  // The child is there while the plan lasts, and while the activity is busy
+  // (a look for a key in a pause finds none); once the plan is used up, a
+  // wait for an answer or at the banner ends the program (exit status 3).
+  bool interactive() const override;
   void speaker(const platform::SpeakerEvent& event) override;
   // The PC whose screen the child looks at.
   void watch(const platform::Pc* pc) { pc_ = pc; }
@@ -111,7 +124,8 @@ class ChildHost : public platform::Host {
   void note(std::span<const std::uint8_t> memory);
   // Types the next step of the plan into the PC's keyboard buffer.
   // The next planned key, noted as typed.
-  platform::Key type_next(const platform::Pc& pc, bool at_banner);
+  // Types the next step's key (or `chosen`, for a chosen step).
+  platform::Key type_next(const platform::Pc& pc, bool at_banner, std::string chosen = {});
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
@@ -121,6 +135,7 @@ class ChildHost : public platform::Host {
   std::uint64_t last_typed_ns_ = 0;
   const Kit* activity_ = nullptr;
   const platform::Pc* pc_ = nullptr;
+  std::function<int()> right_answer_;
 };
 
 // The out.dat that the launcher writes for Ann Lee.
