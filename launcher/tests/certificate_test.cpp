@@ -9,22 +9,25 @@
 namespace zub::launcher::testing {
 namespace {
 
+// The two results as numbers (a Results in a static table of strings makes
+// GCC 12's Release build warn of its lesson as uninitialised).
 struct LayoutCase {
   std::string out_dat;
-  Results results;
+  int right;
+  int typed;
   std::vector<Text> texts;
 };
 
 const LayoutCase kLayouts[] = {
     // "Ann Lee" is 7 characters: 160 - 3 * 8; "Gapzo" at 160 - 5 * 4.
-    {"Ann\r\nLee\r\n1\r\n", {7, 12}, {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
-    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", {0, 0},
+    {"Ann\r\nLee\r\n1\r\n", 7, 12, {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
+    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", 0, 0,
      {{"Abcdefghij Klmnopqrst", 80, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137}, {" 0", 122, 147}}},
-    {"Bo\r\nLi\r\n3\r\n", {99, 99}, {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"99", 136, 137}, {"99", 122, 147}}},
+    {"Bo\r\nLi\r\n3\r\n", 99, 99, {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"99", 136, 137}, {"99", 122, 147}}},
     // No title for an activity number outside 0-3.
-    {"Bo\r\nLi\r\n4\r\n", {5, 30}, {{"Bo Li", 144, 101}, {" 5", 136, 137}, {"30", 122, 147}}},
+    {"Bo\r\nLi\r\n4\r\n", 5, 30, {{"Bo Li", 144, 101}, {" 5", 136, 137}, {"30", 122, 147}}},
     // out.dat spoilt: the names of the visit and the activity chosen (0).
-    {"Zed\r\n", {1, 2}, {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
+    {"Zed\r\n", 1, 2, {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
 };
 
 TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
@@ -34,9 +37,9 @@ TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
     run.launcher->set_names("Ann", "Lee");
     run.dir.write("out.dat", c.out_dat);
     run.host->record_screens = true;
-    run.launcher->CERTIFICATE(c.results);
+    run.launcher->CERTIFICATE(Results{c.right, c.typed});
     EXPECT_TRUE(run.last_graphics_shot() == expected_screen(run.dir.path(), "zub_cert.cpr", c.texts, true))
-        << c.out_dat << " / " << c.results.right << " " << c.results.typed;
+        << c.out_dat << " / " << c.right << " " << c.typed;
     EXPECT_EQ(run.pc->video_mode(), 4) << "back to the menu in graphics";
     EXPECT_EQ(run.launcher->library().shape_count(), 3) << "all ten shapes given back";
   }
