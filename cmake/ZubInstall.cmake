@@ -19,9 +19,10 @@ include(GNUInstallDirs)
 # only and bound at start (-z relro, -z now); the compiler makes position
 # independent executables already.  Fortified calls need the optimiser, so a
 # Debug build goes without them; a compiler that fortifies on its own (as
-# Ubuntu's does) is told the level once.
+# Ubuntu's does) is told the level once.  The web build (WebAssembly) has
+# no stack protector and no ELF relocations, so it goes without them.
 option(ZUB_HARDENING "Build with the hardening flags of Debian's packages" ON)
-if(ZUB_HARDENING)
+if(ZUB_HARDENING AND NOT EMSCRIPTEN)
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
                       "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   add_link_options(LINKER:-z,relro LINKER:-z,now)
