@@ -385,7 +385,7 @@ TEST_F(Zub, AWholeVisitIsOneProcess) {
   // CLONE_THREAD; a headless visit has none).
   const std::string wait = "<wait 100>";
   write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2<Space>9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" +
-             wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
+             wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyxx<Up><Enter>");
   // (In a sanitizer build the leak checker would start a process of its
   // own at the end: it is not asked to.)
   const Outcome r = run({"--headless", "--keys", "keys.txt"},
