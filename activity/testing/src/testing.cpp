@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <regex>
 
 namespace zub::activity::testing {
 
@@ -256,6 +257,26 @@ std::vector<std::uint8_t> Run::exit_picture() const {
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
   return pixels;
+}
+
+InDat read_in_dat(std::string_view text) {
+  InDat in;
+  std::size_t at = 0;
+  for (int line = 0; line < 2 && at < text.size(); ++line) {
+    const std::size_t end = text.find('\n', at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  in.results = std::string(text.substr(0, at));
+  // "lesson",seconds,"finished" and CR LF.
+  static const std::regex kAbout(R"re("([^"]*)",(-?[0-9]+),"([a-z]*)"\r\n)re");
+  std::cmatch m;
+  const std::string_view rest = text.substr(at);
+  if (std::regex_match(rest.begin(), rest.end(), m, kAbout)) {
+    in.lesson = m[1].str();
+    in.seconds = std::stoi(m[2].str());
+    in.finished = m[3].str();
+  }
+  return in;
 }
 
 std::vector<std::string> Run::message_texts() const {
