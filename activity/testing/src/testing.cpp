@@ -259,6 +259,14 @@ std::vector<std::uint8_t> Run::exit_picture() const {
   return pixels;
 }
 
+void open_lesson_screen(runtime::Services& rt, Kit& kit) {
+  rt.screen_graphics();
+  rt.width(40);
+  rt.cls();
+  rt.color(0, 0);
+  for (int i = 1; i <= 4; ++i) kit.praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+}
+
 InDat read_in_dat(std::string_view text) {
   InDat in;
   std::size_t at = 0;
