@@ -213,7 +213,7 @@ void expect_test_card(const Image& img, const Rect& box, bool crisp) {
 TEST_F(WindowBackEnd, ShowsTheScreenIn4To3CgaColoursLetterboxedInBlack) {
   start_demo();
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   const Rect win = geometry(id);
   EXPECT_EQ(win.w, 960);
   EXPECT_EQ(win.h, 720);
@@ -259,7 +259,7 @@ TEST_F(WindowBackEnd, ShowsTheScreenIn4To3CgaColoursLetterboxedInBlack) {
 TEST_F(WindowBackEnd, TypedKeysArriveAsBiosKeys) {
   start_demo();
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   tool({xdotool, "windowfocus", "--sync", id});
   tool({xdotool, "type", "--delay", "40", "aZ3! "});
   tool({xdotool, "key", "--delay", "40", "Return", "BackSpace", "Up", "Left", "F1", "F10", "shift+Tab", "ctrl+c",
@@ -339,7 +339,7 @@ TEST_F(WindowBackEnd, ANoteSoundsThroughTheSoundDevice) {
   // SDL's file sound driver plays in real time into audio.raw.
   start_demo();
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   // A first key, so that the program is waiting for the next one when the
   // note's key comes.
   press(id, {"x"});
@@ -394,7 +394,7 @@ TEST_F(WindowBackEnd, TheVolumeScalesTheSoundAndMuteOrF8SilencesIt) {
     fs::remove(dir.path() / "window_demo_keys.txt");
     start_demo(c.env);
     const std::string id = wait_for_window();
-    ASSERT_FALSE(id.empty()) << "no window appeared";
+    ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
     press(id, {"x"});
     ASSERT_EQ(wait_for_keys(1).size(), 1u);
     if (c.press_f8) press(id, {"F8"});
@@ -449,7 +449,7 @@ TEST_F(WindowLooks, TitledZubWithTheActivityTheSoundSwitchAndTheIconAndClassOfTh
   fs::copy_file(ZUB_ICON_FILE, share / "icons/hicolor/64x64/apps/io.github.oldzuber.Zub.png");
   start_demo({{"ZUB_SHARE_DIR", (share / "zub").string()}});
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   EXPECT_EQ(property(id, "WM_CLASS"), "WM_CLASS(STRING) = \"zub\", \"zub\"\n");
   EXPECT_EQ(wait_for_title(id, "Zub"), name_line("Zub"));
   EXPECT_NE(property(id, "_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos) << property(id, "_NET_WM_ICON");
@@ -469,7 +469,7 @@ TEST_F(WindowLooks, TitledZubWithTheActivityTheSoundSwitchAndTheIconAndClassOfTh
 TEST_F(WindowLooks, WithoutAnIconTheWindowHasNoneAndStillOpens) {
   start_demo({{"ZUB_SHARE_DIR", dir.path().string()}});
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   EXPECT_EQ(property(id, "_NET_WM_ICON"), "_NET_WM_ICON:  not found.\n");
   press(id, {"Escape"});
   EXPECT_EQ(demo->wait(30s), 0) << demo_output();
@@ -492,7 +492,7 @@ TEST_F(WindowLooks, TheWindowStartsAtTheSizeAskedFor) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     start_demo(c.env);
     const std::string id = wait_for_window();
-    ASSERT_FALSE(id.empty()) << "no window appeared";
+    ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
     Rect r = geometry(id);
     const auto give_up = std::chrono::steady_clock::now() + 5s;
     while ((r.w != c.w || r.h != c.h) && std::chrono::steady_clock::now() < give_up) {
@@ -511,7 +511,7 @@ TEST_F(WindowLooks, WithoutASoundDeviceOneLineIsSaidOnceAVisitAndNothingElse) {
   // length on standard error.
   start_demo({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir.path() / "no-such.conf").string()}});
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   // A note in the first program, and one in a program it starts.
   press(id, {"s", "c", "s", "Escape"});
   ASSERT_EQ(wait_for_keys(4).size(), 4u);
@@ -559,7 +559,7 @@ TEST(NoDisplay, AWindowThatCannotOpenIsSaidInOneLineWithStatus2) {
 TEST_F(WindowBackEnd, AStartedProgramDrawsInTheSameWindowAndGivesItBack) {
   start_demo();
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   tool({xdotool, "windowmove", "--sync", id, "100", "80"});
   tool({xdotool, "windowsize", "--sync", id, "800", "600"});
   const Rect placed = geometry(id);
@@ -587,7 +587,7 @@ TEST_F(WindowBackEnd, AStartedProgramDrawsInTheSameWindowAndGivesItBack) {
 TEST_F(WindowBackEnd, CtrlBreakEndsTheProgramCleanly) {
   start_demo();
   const std::string id = wait_for_window();
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared; the demo said: " << demo_output();
   // The program takes keys; then Ctrl-Break ends it, without a key.
   press(id, {"x"});
   ASSERT_EQ(wait_for_keys(1).size(), 1u);
