@@ -8,8 +8,25 @@
 #   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/
 #                              the desktop entry, its metainfo, icons, manual
 #                              pages (zub.6, zub-print.1, zub-report.1)
-#   share/doc/zub/             README.md, LICENSE, copyright and changelog
+#   share/doc/zub/             README.md (the players' README of dist/), LICENSE,
+#                              copyright and changelog
 include(GNUInstallDirs)
+
+# --- Debian's hardening ------------------------------------------------------
+# Every program is built with the hardening flags Debian builds its
+# packages with (dpkg-buildflags with hardening=+all): a stronger stack
+# protector, fortified C library calls, format checks, and relocations read
+# only and bound at start (-z relro, -z now); the compiler makes position
+# independent executables already.  Fortified calls need the optimiser, so a
+# Debug build goes without them; a compiler that fortifies on its own (as
+# Ubuntu's does) is told the level once.  The web build (WebAssembly) has
+# no stack protector and no ELF relocations, so it goes without them.
+option(ZUB_HARDENING "Build with the hardening flags of Debian's packages" ON)
+if(ZUB_HARDENING AND NOT EMSCRIPTEN)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
+                      "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
 
 set(ZUB_APP_ID io.github.oldzuber.Zub)
 set(ZUB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zub)
@@ -83,7 +100,9 @@ endforeach()
 # The icons are drawn from the artwork by tools/desktop/make_icons.py and kept
 # in dist/icons/hicolor, laid out as the theme wants them.
 install(DIRECTORY ${_dist}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${_dist}/copyright
+# The README for players (dist/README.md); the developers' README stays in
+# the source.
+install(FILES ${_dist}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${_dist}/copyright
               ${CMAKE_BINARY_DIR}/docs/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The desktop files checked with the tools desktops and distributions check
@@ -125,4 +144,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link (SDL2, libpng, and whatever joins them) are
 # read off the built programs by dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Printouts go to a PDF file without them; to reach a printer they go
+# through the print service, and the menu entry's actions open the report
+# and the certificates' folder with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/oldzuber/zub)
 include(CPack)

@@ -7,14 +7,17 @@
 # (ZUB_PRINTER=cups:QUEUE, on A4 and on Letter).  For each it waits for the
 # PDF that CUPS-PDF writes, turns it into a picture with pdftoppm and checks
 # that every dot of the printout is there, the right way round and at the
-# right place on the sheet: where the printer bytes of the same visit put
-# it, the certificate lying sideways on the portrait sheet as on the old
-# printer (the launcher's landscape page, turned back by the print service).
-# A visit that prints to a queue that does not exist must say so and keep
-# the PDF, which must show the certificate upright.  Then zub-print: a page
-# turned the other way, and its messages for a queue that does not exist, a
-# queue that refuses jobs and no print service at all.  cupsd is stopped at
-# the end.
+# right place on the sheet: the dots of the printer bytes of the same visit,
+# at their size and their places against each other, the certificate lying
+# sideways on the portrait sheet as on the old printer (the launcher's
+# landscape page, turned back by the print service) and in the middle of
+# the sheet (where the launcher puts it on today's paper, not where the old
+# printer's head began).  A visit that prints to a queue that does not
+# exist must say so and keep the PDF, which must show the certificate
+# upright and in the middle.  Then zub-print: a page turned the other way
+# (where the printer put it: zub-print moves nothing unless asked), and its
+# messages for a queue that does not exist, a queue that refuses jobs and
+# no print service at all.  cupsd is stopped at the end.
 #
 #   scripts/cups-test.sh [BUILD_DIR]        (BUILD_DIR defaults to build/)
 #
@@ -50,7 +53,7 @@ done
 [ -f "$ppd" ] || missing+=("$ppd")
 [ ${#missing[@]} -eq 0 ] ||
   fail "missing: ${missing[*]}; install them with: apt-get install cups cups-bsd printer-driver-cups-pdf poppler-utils"
-for program in "$game/launcher" "$game/gapz" "$game/zub-print" "$page_check"; do
+for program in "$game/zub" "$game/zub-print" "$page_check"; do
   [ -x "$program" ] || fail "$program is not built (run scripts/test first)"
 done
 [ "$(id -u)" = 0 ] || skip "cupsd cannot be started here: it must run as root to run the CUPS-PDF backend"
@@ -149,23 +152,29 @@ wait_for_pdf() {
 # ---- Visits that print --------------------------------------------------
 setup_game() {
   mkdir -p "$work/game"
-  cp "$game"/launcher "$game"/gapz "$game"/*.cpr "$work/game/"
   # A last name of this run's own, so that its PDFs are told from others.
   last=Lee$(printf '%s' "$$" | tr 0-9 a-j | cut -c1-6)
   child="Ann ${last^}"
   title="Zub certificate for $child"
   # Gapzo, the certificate printed, the key after the message, then Quit.
-  printf 'ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y y x x <Down><Down><Down><Down><Enter> x' \
-    "$last" >"$work/keys.txt"
+  # Only the printer bytes themselves (raw:) ask whether the printer is an
+  # Epson: one Y more.
+  local keys='ann<Space>%s<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y %s x x <Down><Down><Down><Down><Enter> x'
+  # shellcheck disable=SC2059
+  printf "$keys" "$last" "" >"$work/keys.txt"
+  # shellcheck disable=SC2059
+  printf "$keys" "$last" y >"$work/keys-raw.txt"
 }
 
-# visit PRINTER PAPER: a whole visit printing to PRINTER; its screen text
-# (the console) in $work/visit.log.
+# visit PRINTER PAPER: a whole visit of zub printing to PRINTER, in the game
+# folder $work/game with its certificates there; its screen text (the
+# console) in $work/visit.log.
 visit() {
-  local status=0
-  (cd "$work/game" && ZUB_VIDEO=headless ZUB_KEYS="$work/keys.txt" ZUB_PRINTER="$1" ZUB_PAPER="$2" ./launcher \
-    >"$work/visit.log" 2>&1) || status=$?
-  [ "$status" = 8 ] || fail "the visit printing to $1 ended with status $status (8 expected): $(tail -n 3 "$work/visit.log")"
+  local status=0 keys=$work/keys.txt
+  [[ $1 == raw:* ]] && keys=$work/keys-raw.txt
+  "$game/zub" --headless --keys "$keys" --printer "$1" --paper "$2" --data-dir "$work/game" \
+    --certificates "$work/game/certificates" >"$work/visit.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "the visit printing to $1 ended with status $status (0 expected): $(tail -n 3 "$work/visit.log")"
 }
 
 # The printer bytes of the visit: what every page is checked against.
@@ -178,16 +187,19 @@ last_job() {
   lpstat -W all -o "$queue" 2>/dev/null | sed -n "s/^$queue-\([0-9]*\) .*/\1/p" | sort -n | tail -n 1
 }
 
-# check_sheet PDF PAPER SIZE NAME: the PDF is one sheet of that paper with
-# every dot of the job where the printer put it.
+# check_sheet PDF PAPER SIZE NAME [--centred]: the PDF is one sheet of that
+# paper with every dot of the job where the printer put it, or, centred,
+# where the printout moved as a whole to the middle of the sheet puts it.
 check_sheet() {
-  local pdf=$1 paper=$2 size=$3 name=$4
+  local pdf=$1 paper=$2 size=$3 name=$4 placement=()
+  [ "${5:-}" = --centred ] && placement=(--centred)
   pdfinfo "$pdf" >"$work/info.txt"
   grep -q "^Pages: *1$" "$work/info.txt" || fail "$name: more than one page: $(cat "$work/info.txt")"
   grep -q "^Page size: *$size " "$work/info.txt" ||
     fail "$name: the page is not $paper ($size pt): $(grep 'Page size' "$work/info.txt")"
   pdftoppm -r 300 -png -singlefile "$pdf" "$work/page"
-  "$page_check" "$work/job.prn" "$work/page.png" 300 0.04 >"$work/check.txt" || fail "$name: $(cat "$work/check.txt")"
+  "$page_check" "${placement[@]}" "$work/job.prn" "$work/page.png" 300 0.04 >"$work/check.txt" ||
+    fail "$name: $(cat "$work/check.txt")"
 }
 
 # print_visit PAPER SIZE: the visit prints to the queue; the PDF that comes
@@ -203,7 +215,7 @@ print_visit() {
   job=$(last_job)
   [ -n "$job" ] && [ "$job" != "$before" ] || fail "on $paper no job reached $queue"
   wait_for_pdf "$title" "$job"
-  check_sheet "$pdf" "$paper" "$size" "$paper, job $job"
+  check_sheet "$pdf" "$paper" "$size" "$paper, job $job" --centred
   say "$paper: job $job of the visit through $queue: $(cat "$work/check.txt")"
 }
 
@@ -213,14 +225,14 @@ missing_queue_visit() {
   local message kept
   rm -rf "$work/game/certificates"
   visit "cups:NoSuchQueue" a4
-  message="Your certificate could not be printed: there is no printer queue named NoSuchQueue. It is kept in certificates/"
+  message="There is no printer named NoSuchQueue. Your certificate is kept in the folder $work/game/certificates as "
   grep -qF "$message" "$work/visit.log" || fail "a missing queue: the visit said $(grep -a "certificate" "$work/visit.log" | tail -n 2)"
   kept=$(find "$work/game/certificates" -name '*.pdf' 2>/dev/null | head -n 1)
   [ -n "$kept" ] || fail "a missing queue: no PDF kept in certificates"
   grep -qF "$message$(basename "$kept")" "$work/visit.log" || fail "a missing queue: the message does not name $kept"
   pdfinfo "$kept" | grep -Eq "^Page size: *841.89 x 595.27[0-9]* pts" || fail "the kept PDF is no landscape A4 page: $(pdfinfo "$kept" | grep "Page size")"
   pdftoppm -r 300 -png -singlefile "$kept" "$work/kept"
-  "$page_check" --turn left "$work/job.prn" "$work/kept.png" 300 0.0 >"$work/check.txt" ||
+  "$page_check" --turn left --centred "$work/job.prn" "$work/kept.png" 300 0.0 >"$work/check.txt" ||
     fail "the kept PDF: $(cat "$work/check.txt")"
   say "a missing queue: \"$message$(basename "$kept")\"; the PDF upright: $(cat "$work/check.txt")"
 }

@@ -16,7 +16,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 dpkg -L zub > "$work/files"
 
 mkdir "$work/home" "$work/elsewhere"
-printf 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>' > "$work/elsewhere/keys.txt"
+printf 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y x x <Up><Enter>' > "$work/elsewhere/keys.txt"
 status=0
 (cd "$work/elsewhere" &&
   env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" \
@@ -25,7 +25,8 @@ status=0
 game=$work/home/.local/share/zub
 tail -c 3 "$game/out.dat" | grep -q 4 || fail "no Quit in $game/out.dat"
 grep -q ',Ann,Lee,Gapzo,' "$game/records.csv" || fail "no record of the visit in $game/records.csv"
-ls "$game"/certificates/*-Ann-Lee.pdf >/dev/null || fail "no certificate in $game/certificates"
+certificates="$work/home/Documents/Zub certificates"
+ls "$certificates"/*-Ann-Lee.pdf >/dev/null || fail "no certificate in $certificates"
 echo "package test: the installed zub played a visit; $(ls "$game" | tr '\n' ' ')"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq zub >/dev/null

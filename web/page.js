@@ -14,6 +14,7 @@
     mute: ['1', 'yes', 'true', ''].includes(query.get('mute') ?? 'no'),
     volume: query.get('volume'),
     paper: query.get('paper'),
+    palette: query.get('palette'),
     headless: query.get('video') === 'headless',
     virtualClock: query.get('clock') === 'virtual',
     keys: query.get('keys'),
@@ -233,6 +234,7 @@
     if (settings.mute) env.ZUB_MUTE = '1';
     if (settings.volume !== null) env.ZUB_VOLUME = settings.volume;
     if (settings.paper !== null) env.ZUB_PAPER = settings.paper;
+    if (settings.palette !== null) env.ZUB_PALETTE = settings.palette;
     env.ZUB_VIDEO = settings.headless ? 'headless' : 'window';
     if (settings.virtualClock) env.ZUB_CLOCK = 'virtual';
     if (settings.keys !== null) env.ZUB_KEYS = KEY_SCRIPT;

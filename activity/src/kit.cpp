@@ -2,6 +2,7 @@
 // the lesson's title screen with its two option questions.
 #include "zub/activity/kit.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "zub/activity/image_values.h"
@@ -35,6 +36,9 @@ void Kit::START_ACTIVITY() {
   child_name = rt_.input_string(1);
   child_last_name = rt_.input_string(1);
   rt_.close(1);
+  started_at = rt_.timer();
+  // Closing the window ends the visit; the answers given are kept.
+  rt_.pc().keep_on_close([this] { KEEP_ANSWERS(); });
 
   rt_.randomize(rt_.timer());
 
@@ -54,11 +58,29 @@ void Kit::PREPARE_SCREEN() {
 
 void Kit::FINISH_ACTIVITY() {
   rt_.cls();
+  write_results(true);
+  rt_.end();
+}
+
+void Kit::KEEP_ANSWERS() {
+  if (answer_count * problem_weight > 0) write_results(false);
+}
+
+void Kit::write_results(bool finished) {
+  // TIMER runs from midnight to midnight: a lesson over midnight counts on.
+  double seconds = rt_.timer() - started_at;
+  if (seconds < 0) seconds += 24 * 60 * 60;
+  const DataItem about[] = {std::string_view(lesson_text), static_cast<std::int32_t>(std::lround(seconds)),
+                            std::string_view(finished ? "finished" : "unfinished")};
   rt_.open_output(1, "IN.DAT");
   rt_.print_number_line(1, score);
   rt_.print_number_line(1, answer_count * problem_weight);
+  rt_.write_items(1, about);
   rt_.close(1);
-  rt_.end();
+}
+
+void Kit::NAME_LESSON(std::string_view regrouping, bool regroups) {
+  lesson_text = std::to_string(digit_count) + " digits, " + (regroups ? "" : "no ") + std::string(regrouping);
 }
 
 void Kit::show_title_screen(std::string_view title) {

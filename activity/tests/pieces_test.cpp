@@ -39,11 +39,7 @@ class LessonRun : public testing::RunOf<Activity> {
 struct Board {
   explicit Board(std::string_view keys = "") : run(plan(keys)) {
     Services& rt = *run.services;
-    rt.screen_graphics();
-    rt.width(40);
-    rt.cls();
-    rt.color(0, 0);
-    for (int i = 1; i <= 4; ++i) a().praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+    testing::open_lesson_screen(rt, a());
     a().PREPARE_SCREEN();
   }
   Activity& a() { return *run.activity; }

@@ -38,11 +38,7 @@ std::string speech(const Message& m) { return speech(m.screen); }
 void LessonRun::prepare(int digit_count, int top, int bottom, int level) {
   Services& rt = *services;
   Activity& a = *activity;
-  rt.screen_graphics();
-  rt.width(40);
-  rt.cls();
-  rt.color(0, 0);
-  for (int i = 1; i <= 4; ++i) a.praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+  activity::testing::open_lesson_screen(rt, a);
   a.PREPARE_SCREEN();
   a.LOAD_BLOCK_IMAGES();
   rt.locate(3, 5);

@@ -53,6 +53,7 @@ struct Lesson {
   const char* in_dat;
   int digit_count;
   std::set<std::string> carrying;  // what the problems carried: "", "ones", "tens", "both"
+  const char* lesson;              // the lesson as the record gets it
 };
 
 void PrintTo(const Lesson& l, std::ostream* os) { *os << l.name; }
@@ -64,7 +65,15 @@ TEST_P(Levels, PlayedToTheEndWritesTheResults) {
   LessonRun run(plan(l.keys), std::string(activity::testing::kAnnLee), 9 * 3600, true);
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
   EXPECT_EQ(run.child->steps_left(), 0u);
-  EXPECT_EQ(run.dir.read("in.dat"), l.in_dat);
+  // The two results, and the third line the launcher records: the lesson,
+  // the seconds it took on the virtual clock, finished.
+  const activity::testing::InDat in = activity::testing::read_in_dat(run.dir.read("in.dat"));
+  EXPECT_EQ(in.results, l.in_dat);
+  EXPECT_EQ(in.lesson, l.lesson);
+  ASSERT_TRUE(in.seconds.has_value());
+  EXPECT_GT(*in.seconds, 0);
+  EXPECT_LT(*in.seconds, 600);
+  EXPECT_EQ(in.finished, "finished");
   // Every problem has the level's digits and carries as the level does.
   int problems = 0;
   for (const testing::Message& m : run.child->messages) {
@@ -99,11 +108,15 @@ TEST_P(Levels, PlayedToTheEndWritesTheResults) {
 const Lesson kLessons[] = {
     // score = digits right; second result = digits typed, every try.  A
     // problem missed is offered again at the first Esc, and Space takes it.
-    {"Level1NoCarrying", "1 " "RR " "WwWw " "RR\x1b" " " "RR\x1b", " 6 \r\n 10 \r\n", 2, {""}},
-    {"Level2CarryingFromTheOnes", "2 " "R1R " "Wr1R\x1b" " " "R1R\x1b", " 6 \r\n 7 \r\n", 2, {"ones"}},
-    {"Level3CarryingFromTheTens", "3 " "RR1R " "RR1R\x1b", " 6 \r\n 6 \r\n", 3, {"tens"}},
-    {"Level4CarryingTwice", "4 " "R1R1R\x1b", " 3 \r\n 3 \r\n", 3, {"both"}},
-    {"QuitAtTheFirstBannerWithNothingMissed", "2 " "R1R\x1b", " 2 \r\n 2 \r\n", 2, {"ones"}},
+    {"Level1NoCarrying", "1 " "RR " "WwWw " "RR\x1b" " " "RR\x1b", " 6 \r\n 10 \r\n", 2, {""},
+     "Level 1: two digits, no carrying"},
+    {"Level2CarryingFromTheOnes", "2 " "R1R " "Wr1R\x1b" " " "R1R\x1b", " 6 \r\n 7 \r\n", 2, {"ones"},
+     "Level 2: carrying from the ones"},
+    {"Level3CarryingFromTheTens", "3 " "RR1R " "RR1R\x1b", " 6 \r\n 6 \r\n", 3, {"tens"},
+     "Level 3: carrying from the tens"},
+    {"Level4CarryingTwice", "4 " "R1R1R\x1b", " 3 \r\n 3 \r\n", 3, {"both"}, "Level 4: carrying twice"},
+    {"QuitAtTheFirstBannerWithNothingMissed", "2 " "R1R\x1b", " 2 \r\n 2 \r\n", 2, {"ones"},
+     "Level 2: carrying from the ones"},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, Levels, ::testing::ValuesIn(kLessons),
@@ -139,7 +152,7 @@ TEST(Lesson, KeysThatAQuestionOrTheBannerDoesNotTakeAreIgnored) {
   LessonRun run(plan("a\x1b" "2" "x " "a \x1b" "R" "x1" "R" "a5\r" " " "R1R\x1b"));
   EXPECT_EQ(run.run_program(), 0);
   EXPECT_EQ(run.child->steps_left(), 0u);
-  EXPECT_EQ(run.dir.read("in.dat"), " 4 \r\n 4 \r\n");
+  EXPECT_EQ(activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 4 \r\n 4 \r\n");
 }
 
 TEST(Lesson, TheNextProblemIsNewAndDrawnBeforeThePrompt) {
@@ -170,7 +183,7 @@ TEST(Lesson, KeysTypedAheadNeitherPassNorEndTheBanner) {
   EXPECT_GT(pushed, 20);
   EXPECT_EQ(run.child->steps_left(), 0u);
   EXPECT_EQ(problems_worked(run).size(), 2u);
-  EXPECT_EQ(run.dir.read("in.dat"), " 4 \r\n 5 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 4 \r\n 5 \r\n");
 }
 
 TEST(Lesson, BannerPlaysItsChimeAfterTheLastColumn) {
@@ -252,7 +265,7 @@ TEST(Review, AtEscTheProblemsMissedAreOfferedOnceMore) {
   EXPECT_EQ(worked[5], worked[3]);
   EXPECT_EQ(count_said(run, "Let's try the ones you missed!"), 1);
   // Right: 2 + 2 + 2 + 0 + 2 + 2; typed: 2 + 3 + 2 + 4 + 2 + 2.
-  EXPECT_EQ(run.dir.read("in.dat"), " 10 \r\n 15 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 10 \r\n 15 \r\n");
   // The host offers them at the banner.
   const auto& keys = run.child->key_screens;
   const auto offer = std::find_if(keys.begin(), keys.end(),
@@ -269,7 +282,7 @@ TEST(Review, EscAtTheOfferEndsTheLesson) {
   EXPECT_EQ(run.child->steps_left(), 0u);
   EXPECT_EQ(count_said(run, "Let's try the ones you missed!"), 1);
   EXPECT_EQ(problems_worked(run).size(), 1u);
-  EXPECT_EQ(run.dir.read("in.dat"), " 2 \r\n 3 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 2 \r\n 3 \r\n");
 }
 
 TEST(Review, AtMostTheLastThreeAndEscAtOneOfThemEndsTheLesson) {
@@ -281,7 +294,7 @@ TEST(Review, AtMostTheLastThreeAndEscAtOneOfThemEndsTheLesson) {
   const auto worked = problems_worked(run);
   ASSERT_EQ(worked.size(), 5u);
   EXPECT_EQ(worked[4], worked[1]);
-  EXPECT_EQ(run.dir.read("in.dat"), " 10 \r\n 14 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 10 \r\n 14 \r\n");
 }
 
 TEST(Review, ACarryTypedWrongMissesTheProblemAndAReviewProblemIsNotOfferedAgain) {
@@ -314,7 +327,7 @@ TEST(Remembered, FirstTryRightsAndMissedColumnFactsAreKept) {
   // review).
   EXPECT_NE(store.find("Blokkit missed: " + fact + " (right once)\n"), std::string::npos) << store;
   EXPECT_EQ(run.activity->first_try_count, 5);
-  EXPECT_EQ(run.dir.read("in.dat"), " 6 \r\n 7 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 6 \r\n 7 \r\n");
 }
 
 TEST(Remembered, MissedFactsComeBackInTheFirstProblemsOfTheNextLesson) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "zub/platform/small_file.h"
 #include "zub/printer/output_file.h"
 
 namespace zub::config {
@@ -64,14 +65,101 @@ fs::path settings_file(const FolderLookup& lookup) {
   return base_folder(lookup, "XDG_CONFIG_HOME", ".config") / "zub" / "zub.conf";
 }
 
+std::vector<fs::path> system_settings_files(const FolderLookup& lookup) {
+  // The folders of XDG_CONFIG_DIRS, the most important first; relative
+  // ones are ignored, and without any /etc/xdg counts.
+  std::vector<fs::path> folders;
+  std::string_view dirs;
+  const std::optional<std::string> variable = lookup.environment("XDG_CONFIG_DIRS");
+  if (variable) dirs = *variable;
+  while (!dirs.empty()) {
+    const auto colon = dirs.find(':');
+    const fs::path folder(dirs.substr(0, colon));
+    dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+    if (folder.is_absolute()) folders.push_back(folder);
+  }
+  if (folders.empty()) folders.emplace_back("/etc/xdg");
+  // Read the least important first, so that a more important one's lines win.
+  std::vector<fs::path> files;
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) files.push_back(*it / "zub" / "zub.conf");
+  return files;
+}
+
+Values read_settings(const FolderLookup& lookup) {
+  Values values;
+  std::vector<fs::path> files = system_settings_files(lookup);
+  files.push_back(settings_file(lookup));
+  for (const fs::path& file : files)
+    for (auto& [name, value] : read_settings_file(file)) values.insert_or_assign(name, std::move(value));
+  return values;
+}
+
 fs::path default_game_folder(const FolderLookup& lookup) {
   return base_folder(lookup, "XDG_DATA_HOME", fs::path(".local") / "share") / "zub";
 }
 
 fs::path game_folder(const FolderLookup& lookup) {
-  const Values settings = read_settings_file(settings_file(lookup));
+  const Values settings = read_settings(lookup);
   if (const auto it = settings.find("data-dir"); it != settings.end()) return it->second;
   return default_game_folder(lookup);
+}
+
+std::optional<fs::path> documents_from_user_dirs(std::string_view text, const fs::path& home) {
+  constexpr std::string_view kName = "XDG_DOCUMENTS_DIR=";
+  std::optional<fs::path> found;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    if (!line.starts_with(kName)) continue;
+    line.remove_prefix(kName.size());
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
+    line = line.substr(1, line.size() - 2);
+    // The escapes of the shell's double quotes; any other $ or ` is a
+    // variable or a command, which a path here may not hold.
+    std::string value;
+    bool fine = true;
+    for (std::size_t i = 0; i < line.size() && fine; ++i) {
+      const char c = line[i];
+      if (c == '\\' && i + 1 < line.size() && std::string_view("\\\"$`").find(line[i + 1]) != std::string_view::npos) {
+        value += line[++i];
+      } else if (c == '$' && line.substr(i).starts_with("$HOME") && i == 0 &&
+                 (line.size() == 5 || line[5] == '/')) {
+        value += home.string();
+        i += 4;
+      } else if (c == '$' || c == '`' || c == '"') {
+        fine = false;
+      } else {
+        value += c;
+      }
+    }
+    if (!fine || value.empty() || !fs::path(value).is_absolute()) continue;
+    found = fs::path(value).lexically_normal();
+  }
+  return found;
+}
+
+fs::path documents_folder(const FolderLookup& lookup) {
+  const fs::path home_folder = home(lookup);
+  const fs::path user_dirs = base_folder(lookup, "XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+  // A few lines; an unreadable or odd file counts as none.
+  const platform::SmallFile file = platform::read_small_file(user_dirs, 64 * 1024);
+  if (file.error.empty() && file.text.size() <= 64 * 1024)
+    if (auto named = documents_from_user_dirs(file.text, home_folder)) return *named;
+  return home_folder / "Documents";
+}
+
+fs::path default_certificates_folder(const FolderLookup& lookup) {
+  return documents_folder(lookup) / kCertificatesFolderName;
+}
+
+fs::path certificates_folder(const Plan& plan, const FolderLookup& lookup) {
+  if (const auto it = plan.variables.find("ZUB_CERTIFICATES"); it != plan.variables.end() && !it->second.empty())
+    return it->second;
+  if (const auto set = lookup.environment("ZUB_CERTIFICATES")) return fs::absolute(*set).lexically_normal();
+  return default_certificates_folder(lookup);
 }
 
 std::optional<std::string> prepare_game_folder(const fs::path& folder) {

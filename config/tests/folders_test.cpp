@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "zub/config/folders.h"
 #include "zub/testing/temp_dir.h"
@@ -44,6 +45,67 @@ TEST(Folders, FromTheEnvironmentOrTheUserDatabase) {
   }
 }
 
+// A lookup of the given variables and home folder.
+FolderLookup lookup_of(const std::map<std::string, std::string>& env, std::optional<std::string> home = {}) {
+  return {[env](const std::string& name) -> std::optional<std::string> {
+            const auto it = env.find(name);
+            return it == env.end() ? std::nullopt : std::optional(it->second);
+          },
+          [home] { return home; }};
+}
+
+// The system-wide settings files, in the order they are read: the
+// first-named folder of XDG_CONFIG_DIRS last, since its lines win.
+TEST(Folders, SystemWideSettingsFiles) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::vector<fs::path> files;
+  };
+  const Case cases[] = {
+      {{}, {"/etc/xdg/zub/zub.conf"}},
+      {{{"XDG_CONFIG_DIRS", "/school"}}, {"/school/zub/zub.conf"}},
+      {{{"XDG_CONFIG_DIRS", "/school:/etc/xdg"}}, {"/etc/xdg/zub/zub.conf", "/school/zub/zub.conf"}},
+      // Relative and empty entries are not used; none left is the default.
+      {{{"XDG_CONFIG_DIRS", "school::/etc/xdg:"}}, {"/etc/xdg/zub/zub.conf"}},
+      {{{"XDG_CONFIG_DIRS", "relative"}}, {"/etc/xdg/zub/zub.conf"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(system_settings_files(lookup_of(c.env, "/home/ann")), c.files);
+}
+
+// A school sets the printer once for every account; a person's own file
+// changes what it sets for them, and a path is taken from its own file's
+// folder.  A bad system-wide file is said as the person's own is.
+TEST(Folders, TheSystemWideSettingsAreReadFirst) {
+  zub::test_support::TempDir dir;
+  fs::create_directories(dir.path() / "school" / "zub");
+  fs::create_directories(dir.path() / "etc" / "zub");
+  fs::create_directories(dir.path() / "home" / ".config" / "zub");
+  dir.write("etc/zub/zub.conf", "printer = cups:Office\npaper = letter\nvolume = 10\n");
+  dir.write("school/zub/zub.conf", "printer = cups:Room2\nvolume = 20\ncapture = shots\n");
+  dir.write("home/.config/zub/zub.conf", "volume = 30\n");
+  const FolderLookup lookup = lookup_of(
+      {{"HOME", (dir.path() / "home").string()},
+       {"XDG_CONFIG_DIRS", (dir.path() / "school").string() + ":" + (dir.path() / "etc").string()}});
+  const Values expected{{"printer", "cups:Room2"},
+                        {"paper", "letter"},
+                        {"volume", "30"},
+                        {"capture", (dir.path() / "school" / "zub" / "shots").string()}};
+  EXPECT_EQ(read_settings(lookup), expected);
+  dir.write("etc/zub/zub.conf", "colour = red\n");
+  try {
+    read_settings(lookup);
+    ADD_FAILURE() << "a bad system-wide file was not said";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir.path() / "etc" / "zub" / "zub.conf").string() +
+                                         " line 1: unknown setting \"colour\"");
+  }
+  // Without any, nothing is set.
+  fs::remove_all(dir.path() / "etc");
+  fs::remove_all(dir.path() / "school");
+  fs::remove_all(dir.path() / "home");
+  EXPECT_TRUE(read_settings(lookup).empty());
+}
+
 TEST(Folders, NoHomeAnywhereIsSaid) {
   for (const std::optional<std::string>& home_of_user : {std::optional<std::string>(), std::optional<std::string>("")}) {
     const FolderLookup lookup{[](const std::string&) { return std::nullopt; }, [&] { return home_of_user; }};
@@ -56,6 +118,64 @@ TEST(Folders, NoHomeAnywhereIsSaid) {
     }
     EXPECT_THROW(settings_file(lookup), SetupError);
   }
+}
+
+// user-dirs.dirs as the desktop writes it, and what it may not be made to do.
+TEST(Documents, TheDesktopsUserDirsFileReadNeverRun) {
+  const fs::path home = "/home/ann";
+  struct Case {
+    std::string text;
+    std::optional<std::string> documents;
+  };
+  const Case cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n",
+       "/home/ann/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\r\n", "/home/ann/Dokumente"},
+      {"XDG_DOCUMENTS_DIR=\"/srv/school/ann\"", "/srv/school/ann"},
+      {"  XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\" \\$1\"  ", "/home/ann/My \"Docs\" $1"},  // escapes
+      {"XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"\n", "/home/ann/b"},          // the last counts
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"", "/home/ann"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/../../etc\"", "/etc"},
+      // Not in the desktop's form: nothing.
+      {"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=$HOME/Documents", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"$HOMEDIR/Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"$(rm -rf ~)/Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"`id`/Documents\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"/x/$USER\"", std::nullopt},
+      {"XDG_DOCUMENTS_DIR=\"/x\" rm -rf ~", std::nullopt},
+      {"# XDG_DOCUMENTS_DIR=\"/x\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto found = documents_from_user_dirs(c.text, home);
+    EXPECT_EQ(found, c.documents ? std::optional<fs::path>(*c.documents) : std::nullopt) << c.text;
+  }
+}
+
+// The certificates go into "Zub certificates" of the documents folder that
+// user-dirs.dirs names, else of ~/Documents.
+TEST(Documents, TheCertificatesFolder) {
+  zub::test_support::TempDir dir;
+  const std::string home = (dir.path() / "home").string();
+  std::map<std::string, std::string> env{{"HOME", home}};
+  const FolderLookup lookup{[&](const std::string& name) -> std::optional<std::string> {
+                              const auto it = env.find(name);
+                              return it == env.end() ? std::nullopt : std::optional(it->second);
+                            },
+                            [] { return std::nullopt; }};
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path(home) / "Documents" / "Zub certificates");
+  fs::create_directories(dir.path() / "home" / ".config");
+  fs::create_directories(dir.path() / "cfg");
+  dir.write("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path(home) / "Dokumente" / "Zub certificates");
+  env["XDG_CONFIG_HOME"] = (dir.path() / "cfg").string();
+  dir.write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/ann\"\n");
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path("/srv/ann/Zub certificates"));
+  // A file that cannot be read counts as none.
+  fs::remove(dir.path() / "cfg" / "user-dirs.dirs");
+  fs::create_directory(dir.path() / "cfg" / "user-dirs.dirs");
+  EXPECT_EQ(default_certificates_folder(lookup), fs::path(home) / "Documents" / "Zub certificates");
 }
 
 TEST(GameFolder, MadeWithTheFoldersAboveIt) {

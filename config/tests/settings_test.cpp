@@ -59,6 +59,9 @@ TEST(CommandLine, OptionsGiveCheckedValues) {
       {{"--keys", "/tmp/k"}, "keys", "/tmp/k"},
       {{"--capture=../shots"}, "capture", "/home/ann/shots"},
       {{"--data-dir", "zub games/"}, "data-dir", "/home/ann/work/zub games/"},
+      {{"--palette", "high-contrast"}, "palette", "high-contrast"},
+      {{"--palette=cyan-magenta"}, "palette", "cyan-magenta"},
+      {{"--palette=standard"}, "palette", "standard"},
   };
   for (const Case& c : cases) {
     const CommandLine cl = parse(c.args);
@@ -107,6 +110,7 @@ TEST(CommandLine, BadOptionsAndValuesSayWhat) {
       {{"--printer", "raw:"}, "--printer wants pdf, cups, cups:QUEUE or raw:FILE, not \"raw:\""},
       {{"--paper", "a5"}, "--paper wants a4 or letter, not \"a5\""},
       {{"--keys="}, "--keys wants a file or folder"},
+      {{"--palette", "cyan"}, "--palette wants standard, cyan-magenta or high-contrast, not \"cyan\""},
   };
   for (const Case& c : cases) EXPECT_EQ(usage_error([&] { parse(c.args); }), c.message) << c.args[0];
 }
@@ -140,6 +144,54 @@ TEST(SettingsFile, NameValueLinesCommentsAndBlanks) {
   EXPECT_EQ(v, expected);
   EXPECT_TRUE(parse_settings("", "zub.conf").empty());
   EXPECT_TRUE(parse_settings("# nothing set\n\n", "zub.conf").empty());
+}
+
+// A byte-order mark that an editor put at the start, and comments after
+// a value; a '#' within a value is part of it.
+TEST(SettingsFile, AByteOrderMarkAndCommentsAfterValues) {
+  struct Case {
+    std::string text;
+    Values expected;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFvolume = 40\n", {{"volume", "40"}}},
+      {"\xEF\xBB\xBF# the family's\r\nmute = yes\r\n", {{"mute", "1"}}},
+      {"volume = 40  # quieter in the evening\n", {{"volume", "40"}}},
+      {"volume = 40\t# quieter\nmute = yes #\n", {{"volume", "40"}, {"mute", "1"}}},
+      {"printer = cups:Room#2\n", {{"printer", "cups:Room#2"}}},
+      {"printer = cups:Room#2 # upstairs\n", {{"printer", "cups:Room#2"}}},
+      {"   # volume = 10\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_settings(c.text, "zub.conf"), c.expected) << c.text;
+  // Only at the start is it a byte-order mark.
+  EXPECT_EQ(usage_error([] { parse_settings("mute = yes\n\xEF\xBB\xBFvolume = 1\n", "zub.conf"); }),
+            "zub.conf line 2: unknown setting \"\xEF\xBB\xBFvolume\"");
+  // A comment is no value.
+  EXPECT_EQ(usage_error([] { parse_settings("printer = # later\n", "zub.conf"); }),
+            "zub.conf line 1: printer wants pdf, cups, cups:QUEUE or raw:FILE, not \"\"");
+}
+
+// Control characters of a line are written as \xNN in messages, never sent
+// to the terminal as they are (an escape sequence could rewrite the screen).
+TEST(SettingsFile, ControlCharactersAreNeverEchoedRaw) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"volume = \x1b[2J40\n", "zub.conf line 1: volume wants a number from 0 to 100, not \"\\x1b[2J40\""},
+      {"mute = \x07\x7f\n", "zub.conf line 1: mute wants yes or no, not \"\\x07\\x7f\""},
+      {"\x1b]0;owned\x07 = 1\n", "zub.conf line 1: unknown setting \"\\x1b]0;owned\\x07\""},
+      {"paper \x1b[31m\n", "zub.conf line 1: wants name = value, not \"paper \\x1b[31m\""},
+      // C1 controls as UTF-8 writes them (U+009B, a CSI); other letters stay.
+      {"paper = \xC2\x9B" "2J\n", "zub.conf line 1: paper wants a4 or letter, not \"\\xc2\\x9b2J\""},
+      {"paper = Zo\xC3\xAB\n", "zub.conf line 1: paper wants a4 or letter, not \"Zo\xC3\xAB\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(usage_error([&] { parse_settings(c.text, "zub.conf"); }), c.message) << c.text;
+  const std::vector<std::string_view> args{"--volume", "\x1b[2J"};
+  EXPECT_EQ(usage_error([&] { parse_command_line(args, "/"); }),
+            "--volume wants a number from 0 to 100, not \"\\x1b[2J\"");
 }
 
 TEST(SettingsFile, BadLinesNameTheFileAndTheLine) {
@@ -199,6 +251,8 @@ TEST(Combine, FileThenEnvironmentThenCommandLine) {
       {{{"volume", "10"}}, {{"ZUB_VOLUME", "20"}}, {{"volume", "30"}}, "ZUB_VOLUME", "30"},
       {{}, {{"ZUB_VOLUME", "20"}}, {{"volume", "30"}}, "ZUB_VOLUME", "30"},
       {{}, {}, {}, "ZUB_VOLUME", std::nullopt},
+      {{{"palette", "high-contrast"}}, {}, {}, "ZUB_PALETTE", "high-contrast"},
+      {{{"palette", "high-contrast"}}, {}, {{"palette", "standard"}}, "ZUB_PALETTE", "standard"},
       {{{"mute", "1"}}, {{"ZUB_MUTE", "0"}}, {}, "ZUB_MUTE", "0"},
       {{{"mute", "0"}}, {}, {{"mute", "1"}}, "ZUB_MUTE", "1"},
       {{{"fullscreen", "1"}}, {}, {}, "ZUB_FULLSCREEN", "1"},

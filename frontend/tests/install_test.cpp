@@ -53,7 +53,7 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
   // Names, the house, Gapzo with two answers, the certificate printed, and
   // Quit from the menu.
   std::ofstream(elsewhere / "keys.txt")
-      << "ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>";
+      << "ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y x x <Up><Enter>";
   zub::test_support::Environment env{{"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
                                      {"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""}};
   for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE",
@@ -70,7 +70,11 @@ TEST(Install, TheInstalledZubPlaysAVisitInTheHomesGameFolder) {
   EXPECT_TRUE(records.starts_with("date_time,first_name,last_name,activity,digits_right,digits_typed,lesson,seconds,finished\n")) << records;
   EXPECT_NE(records.find(",Ann,Lee,Gapzo,"), std::string::npos) << records;
   std::vector<fs::path> certificates;
-  for (const auto& entry : fs::directory_iterator(game / "certificates")) certificates.push_back(entry.path());
+  // Where the family looks for them: "Zub certificates" in the documents
+  // folder.
+  EXPECT_FALSE(fs::exists(game / "certificates"));
+  for (const auto& entry : fs::directory_iterator(home / "Documents" / "Zub certificates"))
+    certificates.push_back(entry.path());
   ASSERT_EQ(certificates.size(), 1u);
   EXPECT_TRUE(certificates[0].filename().string().ends_with("-Ann-Lee.pdf")) << certificates[0];
   EXPECT_TRUE(read_text(certificates[0]).starts_with("%PDF-"));

@@ -201,7 +201,15 @@ TEST_F(OutsidePaths, EachIsSaidInOneLineWithoutWaiting) {
     said.replace(said.find('@'), 1, path.string());
     const std::vector<std::string> lines = messages(r.output);
     ASSERT_EQ(lines.size(), 1u) << r.output;
-    EXPECT_TRUE(lines[0].ends_with(": " + said)) << lines[0];
+    if (&c.user == &printer) {
+      // Not printed, the printout is kept as a PDF in the game folder.
+      EXPECT_NE(lines[0].find(": " + said + "; kept as " + (home() / "Documents" / "Zub certificates").string() + "/"),
+                std::string::npos)
+          << lines[0];
+      EXPECT_TRUE(lines[0].ends_with("-Ann-Lee.pdf")) << lines[0];
+    } else {
+      EXPECT_TRUE(lines[0].ends_with(": " + said)) << lines[0];
+    }
     // What was there is still there, as it was; nothing is made through
     // the link.
     struct stat after {};
@@ -238,8 +246,10 @@ TEST_F(OutsidePaths, SigtermEndsAVisitThatAPrinterPortHoldsUp) {
   EXPECT_EQ(zub.wait(30s), -SIGTERM) << "ended by the signal (143 to a shell): " << read_text(root() / "output.txt");
   const std::vector<std::string> lines = messages(read_text(root() / "output.txt"));
   ASSERT_EQ(lines.size(), 1u) << read_text(root() / "output.txt");
-  EXPECT_TRUE(lines[0].ends_with("printout not printed: cannot write to " + port.string() +
-                                 ": stopped: the program was told to end"))
+  EXPECT_NE(lines[0].find("printout not printed: cannot write to " + port.string() +
+                          ": stopped: the program was told to end; kept as " +
+                          (home() / "Documents" / "Zub certificates").string() + "/"),
+            std::string::npos)
       << lines[0];
   ::close(reader);
 }

@@ -122,7 +122,9 @@ TEST_F(Visits, OneAfterAnotherEachPlaysWithItsOwnName) {
   }
   // A certificate, and a line in the record, for each child.
   std::vector<std::string> certificates;
-  for (const auto& entry : fs::directory_iterator(game() / "certificates"))
+  // The certificates where the family looks for them: "Zub certificates"
+  // in the documents folder, made at the first printout.
+  for (const auto& entry : fs::directory_iterator(home() / "Documents" / "Zub certificates"))
     certificates.push_back(entry.path().filename().string());
   ASSERT_EQ(certificates.size(), children.size());
   const std::string records = read_text(game() / "records.csv");

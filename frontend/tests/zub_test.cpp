@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "zub/png/png.h"
 #include "zub/testing/process.h"
 #include "zub/testing/temp_dir.h"
 #include "zub/testing/x_display.h"
@@ -70,11 +73,12 @@ class Zub : public ::testing::Test {
   // zub run from the folder `work` with HOME the test's home, no display,
   // and no XDG folders or ZUB_* settings but those of `changes`.
   Process start(std::vector<std::string> args, Environment changes = {}, std::vector<std::string> as = {}) {
-    Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""},
-                    {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""}};
+    Environment env{{"HOME", home().string()}, {"XDG_DATA_HOME", ""},    {"XDG_CONFIG_HOME", ""},
+                    {"XDG_CONFIG_DIRS", (root_ / "xdg").string()},        {"DISPLAY", ""},
+                    {"WAYLAND_DISPLAY", ""}};
     for (const char* name : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT", "ZUB_PRINTER",
                              "ZUB_PAPER", "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "ZUB_SHARE_DIR",
-                             "ZUB_TIME"})
+                             "ZUB_TIME", "ZUB_CERTIFICATES"})
       env[name] = "";
     for (const auto& [k, v] : changes) env[k] = v;
     std::vector<std::string> argv = std::move(as);
@@ -143,6 +147,94 @@ TEST_F(Zub, OptionsAreTheVisitsSettingsWithPathsFromTheFolderZubWasStartedIn) {
   EXPECT_FALSE(fs::exists(work() / "lpt.prn"));
 }
 
+// The certificates go to "Zub certificates" of the documents folder, or
+// where the setting certificates (the option --certificates) says; the
+// screen names the whole folder.
+TEST_F(Zub, TheCertificatesWhereTheFamilyLooks) {
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Down><Enter>2n11<Esc>xyxx<Up><Enter>");
+  struct Case {
+    std::string settings;
+    std::vector<std::string> args;
+    fs::path folder;
+  };
+  const Case cases[] = {
+      {"", {}, home() / "Documents" / "Zub certificates"},
+      {"certificates = ../../kids\n", {}, home() / "kids"},  // from the settings file's folder
+      {"certificates = ../../kids\n", {"--certificates", "mine"}, work() / "mine"},
+  };
+  for (const Case& c : cases) {
+    write_settings(c.settings);
+    std::vector<std::string> args{"--headless", "--keys", "keys.txt", "--printer", "pdf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> names;
+    if (fs::is_directory(c.folder))
+      for (const auto& entry : fs::directory_iterator(c.folder)) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << c.folder;
+    EXPECT_TRUE(names[0].ends_with("-Ann-Lee.pdf")) << names[0];
+    EXPECT_NE(r.output.find("Your certificate is saved in the folder " + c.folder.string() + " as " + names[0]),
+              std::string::npos)
+        << r.output;
+    fs::remove_all(c.folder);
+  }
+  EXPECT_FALSE(fs::exists(game() / "certificates"));
+}
+
+// For parents: zub --report makes the progress report in the certificates'
+// folder with the zub-report beside it and opens it with the desktop's
+// viewer; zub --open-certificates opens that folder.  What goes wrong is one
+// line and status 1.  (A stand-in for xdg-open notes what it was asked.)
+TEST_F(Zub, TheProgressReportAndTheCertificatesForParents) {
+  fs::copy_file(fs::path(ZUB_PROGRAM).parent_path() / "zub-report", bin_ / "zub-report");
+  const fs::path opener = root_ / "opener";
+  fs::create_directories(opener);
+  std::ofstream(opener / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << (root_ / "opened.txt").string() << "'\n";
+  fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+  const Environment path{{"PATH", opener.string() + ":" + std::getenv("PATH")}};
+  const fs::path certificates = home() / "Documents" / "Zub certificates";
+
+  // No records yet: said, nothing made, nothing opened.
+  Outcome r = run({"--report"}, path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("zub: no progress report: there is no " + (game() / "records.csv").string()),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(root_ / "opened.txt"));
+
+  write_keys("Ann<Enter>Lee<Enter>x<wait 200><Down><Enter>2n11<Esc>xN<Up><Enter>");
+  ASSERT_EQ(run({"--headless", "--keys", "keys.txt"}).status, 0);
+  r = run({"--report"}, path);
+  EXPECT_EQ(r.status, 0) << r.output;
+  const fs::path all = certificates / "Progress report.pdf";
+  EXPECT_EQ(r.output, "zub: the progress report is " + all.string() + "\n");
+  EXPECT_TRUE(read_text(all).starts_with("%PDF-"));
+  EXPECT_TRUE(fs::exists(certificates / "Progress report.png"));
+  r = run({"--report", "--child", "ann lee"}, path);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(certificates / "Progress report - ann lee.pdf"));
+  EXPECT_EQ(run({"--report", "--child", "Bo Li"}, path).status, 1);
+  EXPECT_EQ(run({"--open-certificates"}, path).status, 0);
+  EXPECT_EQ(read_text(root_ / "opened.txt"),
+            all.string() + "\n" + (certificates / "Progress report - ann lee.pdf").string() + "\n" + certificates.string() + "\n");
+
+  // Without a viewer, and as a setting, and --child alone.
+  r = run({"--open-certificates"}, {{"PATH", (root_ / "nowhere").string()}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("zub: cannot open " + certificates.string() + " for you: xdg-open (xdg-utils) cannot be started"),
+            std::string::npos)
+      << r.output;
+  write_settings("report = yes\n");
+  r = run({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, "zub: " + config().string() +
+                          " line 1: \"report\" is no setting: give it on the command line (zub --report)\n");
+  write_settings("");
+  r = run({"--child", "Ann Lee"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, "zub: --child goes with --report\n");
+}
+
 TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
   // The file's key script (from its own folder) and headless play; the
   // environment's printer wins over the file's, the option's over both.
@@ -158,6 +250,54 @@ TEST_F(Zub, SettingsFileThenEnvironmentThenOptions) {
   const Outcome wrong = run({"--keys", "missing.txt"});
   EXPECT_EQ(wrong.status, 2) << "the option's key script, which is not there";
   EXPECT_NE(wrong.output.find("missing.txt"), std::string::npos) << wrong.output;
+
+  // The system-wide file (of XDG_CONFIG_DIRS) is read first: its game
+  // folder holds, its key script gives way to the person's own.
+  fs::create_directories(root_ / "xdg" / "zub");
+  std::ofstream(root_ / "xdg" / "zub" / "zub.conf") << "data-dir = " << (root_ / "school").string()
+                                                     << "  # every account's\nkeys = none.txt\n";
+  EXPECT_EQ(run({}).status, 0);
+  EXPECT_TRUE(said_goodbye_in(root_ / "school"));
+  std::ofstream(root_ / "xdg" / "zub" / "zub.conf") << "volume = \x1b[2J\n";
+  const Outcome bad = run({});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.output, "zub: " + (root_ / "xdg" / "zub" / "zub.conf").string() +
+                            " line 1: volume wants a number from 0 to 100, not \"\\x1b[2J\"\n");
+}
+
+// The setting palette is what the captures (as the window) show: the
+// launcher's pictures in high contrast, none of the standard green, red and
+// brown left; a settings file gives it as the option does.
+TEST_F(Zub, ThePalettesSettingInTheCaptures) {
+  // The colours of each capture.
+  const auto colours_of = [&](const fs::path& shots) {
+    std::vector<std::set<std::uint32_t>> all;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+      zub::png::Image image;
+      EXPECT_EQ(zub::png::read_file(entry.path(), image), "") << entry.path();
+      std::set<std::uint32_t> colours;
+      for (const std::uint32_t p : image.pixels) colours.insert(image.indexed() ? image.palette.at(p) : p);
+      all.push_back(colours);
+    }
+    return all;
+  };
+  const std::set<std::uint32_t> high_contrast{0x000000, 0x56B4E9, 0xD55E00, 0xF0E442};
+  write_keys(kQuitVisit);
+  for (const bool from_file : {false, true}) {
+    const fs::path shots = work() / (from_file ? "file" : "option");
+    write_settings(from_file ? "palette = high-contrast  # for Ann\n" : "");
+    std::vector<std::string> args{"--headless", "--keys", "keys.txt", "--capture", shots.string()};
+    if (!from_file) args.push_back("--palette=high-contrast");
+    ASSERT_EQ(run(args).status, 0);
+    std::size_t pictures = 0;
+    for (const auto& colours : colours_of(shots)) {
+      if (colours.size() < 3) continue;  // a text screen
+      ++pictures;
+      EXPECT_TRUE(std::includes(high_contrast.begin(), high_contrast.end(), colours.begin(), colours.end()))
+          << "a colour of its own among " << colours.size();
+    }
+    EXPECT_GT(pictures, 0u) << "the launcher's pictures were captured";
+  }
 }
 
 TEST_F(Zub, TheGameFolderChosen) {
@@ -245,7 +385,7 @@ TEST_F(Zub, AWholeVisitIsOneProcess) {
   // CLONE_THREAD; a headless visit has none).
   const std::string wait = "<wait 100>";
   write_keys("Ann<Enter>Lee<Enter>x<wait 200><Enter>2<Space>9" + wait + "9" + wait + "1" + wait + "1" + wait + "1" +
-             wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyyxx<Up><Enter>");
+             wait + "<Esc><Esc>xn<Down><Enter>2n11<Esc>xyxx<Up><Enter>");
   // (In a sanitizer build the leak checker would start a process of its
   // own at the end: it is not asked to.)
   const Outcome r = run({"--headless", "--keys", "keys.txt"},

@@ -12,6 +12,7 @@ void Activity::RUN_LESSON() {
   // Option questions: 2 or 3 digits, then borrowing ("carrying") or not.
   ask_lesson_options();
   borrowing_answer = key;
+  NAME_LESSON("borrowing", borrowing_answer == "y" || borrowing_answer == "Y");
 
   // Start of the lesson: the title stays, the rest goes.
   clear_row = 6;

@@ -38,11 +38,7 @@ std::optional<int> LessonRun::work(int digit_count, Problem problem, bool borrow
   try {
     Services& rt = *services;
     Activity& a = *activity;
-    rt.screen_graphics();
-    rt.width(40);
-    rt.cls();
-    rt.color(0, 0);
-    for (int i = 1; i <= 4; ++i) a.praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+    activity::testing::open_lesson_screen(rt, a);
     a.PREPARE_SCREEN();
     rt.locate(3, 5);
     rt.print("Gapzo");

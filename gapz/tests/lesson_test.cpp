@@ -21,6 +21,7 @@ struct Lesson {
   const char* keys;
   const char* in_dat;
   const char* first_message;
+  const char* lesson;
 };
 
 void PrintTo(const Lesson& l, std::ostream* os) { *os << l.name; }
@@ -32,7 +33,15 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
   LessonRun run(plan(l.keys), std::string(activity::testing::kAnnLee), 9 * 3600, true);
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
   EXPECT_EQ(run.child->steps_left(), 0u);
-  EXPECT_EQ(run.dir.read("in.dat"), l.in_dat);
+  // The two results, and the third line the launcher records: the lesson,
+  // the seconds it took on the virtual clock, finished.
+  const activity::testing::InDat in = activity::testing::read_in_dat(run.dir.read("in.dat"));
+  EXPECT_EQ(in.results, l.in_dat);
+  EXPECT_EQ(in.lesson, l.lesson);
+  ASSERT_TRUE(in.seconds.has_value());
+  EXPECT_GT(*in.seconds, 0);
+  EXPECT_LT(*in.seconds, 600);
+  EXPECT_EQ(in.finished, "finished");
   ASSERT_FALSE(run.child->messages.empty());
   std::string first;
   for (const auto& m : run.child->messages) {
@@ -58,12 +67,12 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
 
 const Lesson kLessons[] = {
     // score = right answers; second result = columns answered.
-    {"TwoDigitsPlain", "2n" "RW " "WR " "RR\x1b", " 4 \r\n 6 \r\n", "Subtract the 1's."},
-    {"ThreeDigitsPlain", "3N" "RWR " "WWW\x1b", " 2 \r\n 6 \r\n", "Subtract the 1's."},
-    {"TwoDigitsBorrowing", "2y" "RR " "WW " "WR\x1b", " 3 \r\n 6 \r\n", "Borrow 10."},
-    {"ThreeDigitsBorrowing", "3Y" "RRR " "WRW\x1b", " 4 \r\n 6 \r\n", "Borrow 10."},
-    {"QuitAtTheFirstBannerWithoutARightAnswer", "2n" "WW\x1b", " 0 \r\n 2 \r\n",
-     "Subtract the 1's."},
+    {"TwoDigitsPlain", "2n" "RW " "WR " "RR\x1b", " 4 \r\n 6 \r\n", "Subtract the 1's.", "2 digits, no borrowing"},
+    {"ThreeDigitsPlain", "3N" "RWR " "WWW\x1b", " 2 \r\n 6 \r\n", "Subtract the 1's.", "3 digits, no borrowing"},
+    {"TwoDigitsBorrowing", "2y" "RR " "WW " "WR\x1b", " 3 \r\n 6 \r\n", "Borrow 10.", "2 digits, borrowing"},
+    {"ThreeDigitsBorrowing", "3Y" "RRR " "WRW\x1b", " 4 \r\n 6 \r\n", "Borrow 10.", "3 digits, borrowing"},
+    {"QuitAtTheFirstBannerWithoutARightAnswer", "2n" "WW\x1b", " 0 \r\n 2 \r\n", "Subtract the 1's.",
+     "2 digits, no borrowing"},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, Kinds, ::testing::ValuesIn(kLessons),
@@ -95,7 +104,7 @@ TEST(Lesson, KeysThatAQuestionDoesNotTakeAreIgnored) {
   LessonRun run(plan("1a\x1b" "2" "x\x1b" "5" "n" "a \x1b" "R" "R" "a5\r" " " "RR\x1b"));
   EXPECT_EQ(run.run_program(), 0);
   EXPECT_EQ(run.child->steps_left(), 0u);
-  EXPECT_EQ(run.dir.read("in.dat"), " 4 \r\n 4 \r\n");
+  EXPECT_EQ(activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 4 \r\n 4 \r\n");
 }
 
 TEST(Lesson, KeysTypedBeforeTheBannerDoNotChoose) {
@@ -105,7 +114,7 @@ TEST(Lesson, KeysTypedBeforeTheBannerDoNotChoose) {
   LessonRun quit(plan("2n" "RR" ">\x1b" " " "RR" "> " "\x1b"));
   EXPECT_EQ(quit.run_program(), 0) << quit.errors.str();
   EXPECT_EQ(quit.child->steps_left(), 0u);
-  EXPECT_EQ(quit.dir.read("in.dat"), " 4 \r\n 4 \r\n");
+  EXPECT_EQ(activity::testing::read_in_dat(quit.dir.read("in.dat")).results, " 4 \r\n 4 \r\n");
   const auto& typed = quit.child->typed;
   ASSERT_EQ(typed.size(), 10u);
   for (std::size_t i : {4u, 8u}) {
@@ -175,7 +184,7 @@ TEST_P(WorkedInALesson, ExplainsEachWrongColumn) {
     if (!m.text.empty()) shown.emplace_back(m.text, m.column);
   }
   EXPECT_EQ(shown, e.messages);
-  EXPECT_EQ(run.dir.read("in.dat"), e.in_dat);
+  EXPECT_EQ(activity::testing::read_in_dat(run.dir.read("in.dat")).results, e.in_dat);
 }
 
 const Seeded kSeeded[] = {
@@ -234,8 +243,8 @@ TEST(Start, TwoRunsCountOnlyTheirOwnAnswers) {
   ASSERT_EQ(first.run_program(), 0);
   LessonRun second(plan("3n" "WWW\x1b"));
   ASSERT_EQ(second.run_program(), 0);
-  EXPECT_EQ(first.dir.read("in.dat"), " 2 \r\n 2 \r\n");
-  EXPECT_EQ(second.dir.read("in.dat"), " 0 \r\n 3 \r\n");
+  EXPECT_EQ(activity::testing::read_in_dat(first.dir.read("in.dat")).results, " 2 \r\n 2 \r\n");
+  EXPECT_EQ(activity::testing::read_in_dat(second.dir.read("in.dat")).results, " 0 \r\n 3 \r\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "zub/launcher/launcher.h"
+#include "zub/platform/code_page.h"
 #include "zub/report/records.h"
 
 namespace zub::launcher {
@@ -38,30 +39,61 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
+
+// A file as a parent looks for it: its folder, then its name ("the folder
+// /home/ann/Documents/Zub certificates as 2026-12-17-1530-Ann-Lee.pdf").
+std::string in_folder(const std::filesystem::path& file) {
+  return "the folder " + file.parent_path().string() + " as " + file.filename().string();
+}
 }  // namespace
 
 std::string printout_message(const platform::PrintOutcome& outcome) {
   using Result = platform::PrintOutcome::Result;
+  using Problem = platform::PrintOutcome::Problem;
   switch (outcome.result) {
     case Result::saved:
-      return "Your certificate is in " + outcome.file.string();
+      return "Your certificate is saved in " + in_folder(outcome.file);
     case Result::sent:
       if (outcome.destination == platform::PrinterDestination::Kind::cups)
         return "Sent to the printer " + outcome.printer;
       return outcome.to_device ? "Sent to the printer at " + outcome.file.string()
                                : "Printed to the file " + outcome.file.string();
     case Result::failed: {
-      std::string text = "Your certificate could not be printed: " + outcome.error;
-      if (outcome.destination != platform::PrinterDestination::Kind::raw && !outcome.file.empty()) {
-        if (!text.ends_with('?') && !text.ends_with('.')) text += '.';
-        text += " It is kept in " + outcome.file.string();
+      // What went wrong in a family's words where they say it all; the
+      // print service's own words stay on standard error.
+      std::string text;
+      switch (outcome.problem) {
+        case Problem::printer_not_answering:
+          text = "The printer is not answering.";
+          break;
+        case Problem::no_such_printer:
+          text = "There is no printer named " + outcome.printer + ".";
+          break;
+        case Problem::no_printer_set_up:
+          text = "No printer is set up on this computer.";
+          break;
+        case Problem::printer_refused:
+          text = "The printer " + outcome.printer + " did not take the certificate.";
+          break;
+        case Problem::cannot_send:
+        case Problem::cannot_save:
+        case Problem::cannot_draw:
+        case Problem::none:
+          text = "Your certificate could not be printed: " + outcome.error;
+          if (!text.ends_with('.') && !text.ends_with('?') && !text.ends_with('!')) text += '.';
+          break;
       }
+      if (!outcome.kept.empty()) text += " Your certificate is kept in " + in_folder(outcome.kept);
       return text;
     }
     case Result::nothing:
       break;
   }
   return "Nothing was printed.";
+}
+
+bool Launcher::printout_needs_epson() const {
+  return pc_.options().printer.kind == platform::PrinterDestination::Kind::raw;
 }
 
 void Launcher::CENTER_TITLE(std::string_view title, bool exclusive_or) {
@@ -156,20 +188,33 @@ void Launcher::CERTIFICATE(const Results& results) {
   lib_.load_picture_file("zub_cert.cpr", p2);
   lib_.SHOW_PICTURE(p2);
   draw_certificate_text(player, true);
-  RECORD_RESULTS(player, results);
+  const std::optional<std::string> not_recorded = RECORD_RESULTS(player, results);
   draw_results(results, true);
   wait_key();
   release(shapes);
-  // The offer of a printout, in text mode.
+  // The offer of a printout, in text mode; a record that could not be added
+  // is said first, as a failed printout is, for the parent to see.
   lib_.SET_VIDEO_MODE(3);
+  if (not_recorded) {
+    print(*not_recorded);
+    wait_key();
+    lib_.SET_VIDEO_MODE(3);
+  }
   print("Would You Like A Printout of Your Certificate (Y/N)? ");
   if (read_answer() == 'Y') {
-    print("\nDo you have an Epson Printer (Y/N)? ");
-    if (read_answer() == 'Y') {
+    // Only the printer bytes themselves (a printer port, or a file for
+    // one) need an Epson-compatible printer: a PDF, or the print service,
+    // prints on any printer.
+    if (!printout_needs_epson()) {
       PRINTOUT(player.activity);
     } else {
-      print("\n\nSorry, Printout must be to an Epson.");
-      wait_key();
+      print("\nDo you have an Epson Printer (Y/N)? ");
+      if (read_answer() == 'Y') {
+        PRINTOUT(player.activity);
+      } else {
+        print("\n\nSorry, Printout must be to an Epson.");
+        wait_key();
+      }
     }
   }
   lib_.SET_VIDEO_MODE(4);
@@ -191,27 +236,43 @@ void Launcher::PRINTOUT(int activity) {
   PRINT_SCREEN(pc_.display(), 0, 79);
   // The printout is complete.  On the sheet the certificate lies sideways
   // (the screen turned a quarter turn clockwise): a quarter turn to the
-  // left makes it read upright.
-  const platform::PrintOutcome outcome =
-      pc_.printer_end_job({report::dos_text_to_utf8(first_name_ + " " + last_name_), printer::Turn::left});
+  // left makes it read upright.  On today's printers it is printed in the
+  // middle of the sheet, at its size, not where the old printer's head
+  // began.
+  const platform::PrintOutcome outcome = pc_.printer_end_job(
+      {platform::cp437_to_utf8(first_name_ + " " + last_name_), printer::Turn::left, printer::Placement::centred});
   lib_.SET_VIDEO_MODE(3);
   print(printout_message(outcome));
   wait_key();
 }
 
-void Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) {
+std::optional<std::string> Launcher::RECORD_RESULTS(const PlayerData& player, const Results& results) {
   const bool titled = player.activity >= 0 && player.activity < static_cast<int>(kActivityTitles.size());
   const report::Record record{
       report::local_date_time(std::chrono::system_clock::now()),
-      report::dos_text_to_utf8(player.first_name),
-      report::dos_text_to_utf8(player.last_name),
+      platform::cp437_to_utf8(player.first_name),
+      platform::cp437_to_utf8(player.last_name),
       titled ? std::string(kActivityTitles[static_cast<std::size_t>(player.activity)])
              : "activity " + std::to_string(player.activity),
       results.right,
       results.typed,
+      platform::cp437_to_utf8(results.lesson),
+      results.seconds,
+      results.finished,
   };
-  if (const auto error = report::append_record(pc_.data_folder() / report::kRecordsFileName, record))
-    pc_.report(*error);
+  const std::optional<std::string> error =
+      report::append_record(pc_.data_folder() / report::kRecordsFileName, record);
+  if (!error) return std::nullopt;
+  pc_.report(*error);
+  std::string line = "These results could not be added to the progress record: " + *error;
+  if (!line.ends_with('.')) line += '.';
+  return line;
+}
+
+void Launcher::RECORD_UNFINISHED() {
+  const std::optional<Results> results = READ_IN_DAT();
+  if (!results || results->finished) return;
+  RECORD_RESULTS(READ_OUT_DAT().value_or(PlayerData{first_name_, last_name_, chosen_activity_}), *results);
 }
 
 void Launcher::PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last) {

@@ -62,6 +62,27 @@ class Scanner {
     return std::string(text_.substr(start, std::min(limit, pos_ - start)));
   }
 
+  // A text in double quotes, as WRITE # writes it; nullopt (and nothing
+  // taken) when no quote comes next or none closes it on its line.
+  std::optional<std::string> quoted() {
+    skip_blanks();
+    if (pos_ >= text_.size() || text_[pos_] != '"') return std::nullopt;
+    const std::size_t close = text_.find('"', pos_ + 1);
+    if (close == std::string_view::npos || text_.substr(pos_, close - pos_).find('\n') != std::string_view::npos)
+      return std::nullopt;
+    std::string item(text_.substr(pos_ + 1, close - pos_ - 1));
+    pos_ = close + 1;
+    return item;
+  }
+
+  // A comma between items (blanks around it allowed); false when none.
+  bool comma() {
+    skip_blanks();
+    if (pos_ >= text_.size() || text_[pos_] != ',') return false;
+    ++pos_;
+    return true;
+  }
+
   // A whole number in decimal with an optional sign; saturated at
   // plus or minus kSaturated, beyond any number the programs write.
   std::optional<long> number() {
@@ -162,7 +183,26 @@ std::optional<Results> Launcher::READ_IN_DAT() {
     pc_.report(fault + "; it holds no results");
     return std::nullopt;
   }
-  return Results{static_cast<int>(*right), static_cast<int>(*typed)};
+  Results results{static_cast<int>(*right), static_cast<int>(*typed)};
+  READ_LESSON_LINE(file->text, results);
+  return results;
+}
+
+// The third line of in.dat, "3 digits, borrowing",245,"finished", after the
+// two numbers that "%i %i" reads (and that read never looks past).  A line
+// that does not read so says nothing: the results stand alone.
+void Launcher::READ_LESSON_LINE(std::string_view text, Results& results) {
+  Scanner in(text);
+  if (!in.number() || !in.number()) return;
+  const std::optional<std::string> lesson = in.quoted();
+  if (!lesson || !in.comma()) return;
+  const std::optional<long> seconds = in.number();
+  if (!seconds || *seconds < 0 || !in.comma()) return;
+  const std::optional<std::string> finished = in.quoted();
+  if (finished != "finished" && finished != "unfinished") return;
+  results.lesson = *lesson;
+  results.seconds = *seconds;
+  results.finished = *finished == "finished";
 }
 
 }  // namespace zub::launcher

@@ -106,7 +106,11 @@ void Launcher::MENU() {
       continue;
     }
     note_scene(std::string("RUN ") + std::string(program));
+    // Closing the window during the activity ends the visit; the answers
+    // given so far go into the progress record, marked unfinished.
+    pc_.keep_on_close([this] { RECORD_UNFINISHED(); });
     const platform::ProgramResult run = pc_.run_program(program);
+    pc_.keep_on_close({});
     TIMER_ON();
     if (!run) {
       // The build carries no such program: say so, and the menu comes back.

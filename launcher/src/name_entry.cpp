@@ -2,6 +2,7 @@
 // last name under two prompts.  The names are tidied: a capital first
 // letter, the other letters in lower case.
 #include "zub/launcher/launcher.h"
+#include "zub/platform/code_page.h"
 
 namespace zub::launcher {
 
@@ -15,12 +16,13 @@ std::string read_name(platform::Pc& pc) {
 }
 
 // A lower-case first letter becomes upper case; upper-case letters among
-// characters 2 to 10 become lower case.  Anything else stays as typed.
+// characters 2 to 10 become lower case: a to z and the letter pairs of the
+// PC's code page ("\u00E9mile" becomes "\u00C9mile", "M\u00DCLLER"
+// "M\u00FCller").  Anything else stays as typed.
 void tidy(std::string& name) {
   for (std::size_t i = 0; i < name.size() && i < kNameLength; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (i == 0 && c >= 'a' && c <= 'z') name[i] = static_cast<char>(c - 'a' + 'A');
-    if (i > 0 && c >= 'A' && c <= 'Z') name[i] = static_cast<char>(c - 'A' + 'a');
+    const auto c = static_cast<std::uint8_t>(name[i]);
+    name[i] = static_cast<char>(i == 0 ? platform::cp437_upper(c) : platform::cp437_lower(c));
   }
 }
 

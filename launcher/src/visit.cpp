@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "zub/launcher/launcher.h"
+#include "zub/platform/code_page.h"
 
 namespace zub::launcher {
 
@@ -78,10 +79,12 @@ char Launcher::read_answer() {
 }
 
 // Console output as the C run-time's text-mode standard output gives it:
-// each "\n" goes out as CR LF.
+// each "\n" goes out as CR LF.  The launcher's texts are UTF-8 (a message
+// may name a file, "...-Zo\u00EB-M\u00FCller.pdf"); the screen shows them in
+// the PC's code page.
 void Launcher::print(std::string_view text) {
   std::string out;
-  for (const char c : text) {
+  for (const char c : platform::utf8_to_cp437(text)) {
     if (c == '\n') out += '\r';
     out += c;
   }

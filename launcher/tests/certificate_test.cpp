@@ -1,27 +1,33 @@
 // The certificate, the questions around the printout, and the printer bytes.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "harness.h"
 
 namespace zub::launcher::testing {
 namespace {
 
+// The two results as numbers (a Results in a static table of strings makes
+// GCC 12's Release build warn of its lesson as uninitialised).
 struct LayoutCase {
   std::string out_dat;
-  Results results;
+  int right;
+  int typed;
   std::vector<Text> texts;
 };
 
 const LayoutCase kLayouts[] = {
     // "Ann Lee" is 7 characters: 160 - 3 * 8; "Gapzo" at 160 - 5 * 4.
-    {"Ann\r\nLee\r\n1\r\n", {7, 12}, {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
-    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", {0, 0},
+    {"Ann\r\nLee\r\n1\r\n", 7, 12, {{"Ann Lee", 136, 101}, {"Gapzo", 140, 126}, {" 7", 136, 137}, {"12", 122, 147}}},
+    {"Abcdefghij\r\nKlmnopqrst\r\n0\r\n", 0, 0,
      {{"Abcdefghij Klmnopqrst", 80, 101}, {"Blokkit", 132, 126}, {" 0", 136, 137}, {" 0", 122, 147}}},
-    {"Bo\r\nLi\r\n3\r\n", {99, 99}, {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"99", 136, 137}, {"99", 122, 147}}},
+    {"Bo\r\nLi\r\n3\r\n", 99, 99, {{"Bo Li", 144, 101}, {"Pairvo", 136, 126}, {"99", 136, 137}, {"99", 122, 147}}},
     // No title for an activity number outside 0-3.
-    {"Bo\r\nLi\r\n4\r\n", {5, 30}, {{"Bo Li", 144, 101}, {" 5", 136, 137}, {"30", 122, 147}}},
+    {"Bo\r\nLi\r\n4\r\n", 5, 30, {{"Bo Li", 144, 101}, {" 5", 136, 137}, {"30", 122, 147}}},
     // out.dat spoilt: the names of the visit and the activity chosen (0).
-    {"Zed\r\n", {1, 2}, {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
+    {"Zed\r\n", 1, 2, {{"Ann Lee", 136, 101}, {"Blokkit", 132, 126}, {" 1", 136, 137}, {" 2", 122, 147}}},
 };
 
 TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
@@ -31,9 +37,9 @@ TEST(Certificate, NameTitleAndResultsAtTheirPlaces) {
     run.launcher->set_names("Ann", "Lee");
     run.dir.write("out.dat", c.out_dat);
     run.host->record_screens = true;
-    run.launcher->CERTIFICATE(c.results);
+    run.launcher->CERTIFICATE(Results{c.right, c.typed});
     EXPECT_TRUE(run.last_graphics_shot() == expected_screen(run.dir.path(), "zub_cert.cpr", c.texts, true))
-        << c.out_dat << " / " << c.results.right << " " << c.results.typed;
+        << c.out_dat << " / " << c.right << " " << c.typed;
     EXPECT_EQ(run.pc->video_mode(), 4) << "back to the menu in graphics";
     EXPECT_EQ(run.launcher->library().shape_count(), 3) << "all ten shapes given back";
   }
@@ -199,6 +205,41 @@ TEST(Certificate, OtherAnswers) {
     EXPECT_EQ(text.find("Sorry, Printout must be to an Epson.") != std::string::npos, c.sorry) << c.keys;
     EXPECT_FALSE(run.dir.exists("zub-printer.prn")) << c.keys;
   }
+}
+
+// Only the printer bytes themselves need an Epson-compatible printer: for a
+// PDF and for the print service, Y to the printout prints at once.
+TEST(Certificate, OnlyThePrinterBytesAskForAnEpson) {
+  using platform::PrinterDestination;
+  const std::string no_server = (std::filesystem::temp_directory_path() / "zub-no-cupsd.sock").string();
+  ::setenv("CUPS_SERVER", no_server.c_str(), 1);
+  struct Case {
+    PrinterDestination printer;
+    std::string keys;
+    bool epson_question, printed;
+  };
+  const Case cases[] = {
+      {PrinterDestination::pdf(), "xYxx", false, true},
+      {PrinterDestination::cups("Office"), "xyxx", false, true},  // not taken: kept as a PDF
+      {PrinterDestination::pdf(), "xN", false, false},
+      {PrinterDestination::raw("zub-printer.prn"), "xYNq", true, false},
+      {PrinterDestination::raw("zub-printer.prn"), "xYYxx", true, true},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run(c.keys, true, false, c.printer);
+    run.prepare_scenes();
+    run.dir.write("out.dat", "Ann\r\nLee\r\n1\r\n");
+    run.dir.write("in.dat", " 7 \r\n 12 \r\n");
+    run.launcher->CERTIFICATE(Results{7, 12});
+    const std::string text = run.text_seen();
+    EXPECT_EQ(text.find("Do you have an Epson Printer (Y/N)?") != std::string::npos, c.epson_question)
+        << c.printer.text() << "\n" << text;
+    EXPECT_EQ(text.find("When Printer is Ready <type a key>.") != std::string::npos, c.printed) << c.printer.text();
+    const bool made = run.dir.exists("zub-printer.prn") || run.dir.exists("certificates");
+    EXPECT_EQ(made, c.printed) << c.printer.text();
+    EXPECT_EQ(run.pc->video_mode(), 4) << c.printer.text();
+  }
+  ::unsetenv("CUPS_SERVER");
 }
 
 TEST(PrintScreen, BytesOfEachColumn) {

@@ -99,6 +99,40 @@ TEST(InDat, TwoResultsOrNone) {
   }
 }
 
+// The third line an activity writes after its two results: the lesson, the
+// seconds it took and whether it was finished.  The two results read as
+// before whatever it holds; a line that does not read so says nothing.
+TEST(InDat, TheLessonLineAfterTheResults) {
+  struct Case {
+    std::string file;
+    std::string lesson;
+    std::optional<long> seconds;
+    bool finished;
+  };
+  const Case cases[] = {
+      {" 7 \r\n 12 \r\n\"3 digits, borrowing\",245,\"finished\"\r\n", "3 digits, borrowing", 245, true},
+      {" 7 \r\n 12 \r\n\"2 digits, no carrying\" , 0 , \"unfinished\"\r\n", "2 digits, no carrying", 0, false},
+      {" 7 \r\n 12 \r\n", "", std::nullopt, true},                               // as the old programs write it
+      {" 7 \r\n 12 \r\n\"3 digits\",245\r\n", "", std::nullopt, true},            // no third item
+      {" 7 \r\n 12 \r\n\"3 digits\",-5,\"finished\"\r\n", "", std::nullopt, true},  // no time
+      {" 7 \r\n 12 \r\n\"3 digits\",5,\"done\"\r\n", "", std::nullopt, true},     // neither word
+      {" 7 \r\n 12 \r\n\"3 digits\r\n\",5,\"finished\"\r\n", "", std::nullopt, true},  // a quote left open on its line
+      {" 7 \r\n 12 \r\ngarbage\r\n", "", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run;
+    run.dir.write("in.dat", c.file);
+    const std::optional<Results> got = run.launcher->READ_IN_DAT();
+    ASSERT_TRUE(got.has_value()) << c.file;
+    EXPECT_EQ(got->right, 7) << c.file;
+    EXPECT_EQ(got->typed, 12) << c.file;
+    EXPECT_EQ(got->lesson, c.lesson) << c.file;
+    EXPECT_EQ(got->seconds, c.seconds) << c.file;
+    EXPECT_EQ(got->finished, c.finished) << c.file;
+    EXPECT_EQ(run.messages.str(), "") << c.file;
+  }
+}
+
 TEST(OutDat, LongerThanTheProgramsWriteIsNotReadAndSaid) {
   LauncherRun run;
   run.dir.write("out.dat", std::string(256, 'A') + "\r\nLee\r\n1\r\n");

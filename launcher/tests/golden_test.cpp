@@ -42,5 +42,29 @@ TEST(Golden, KeyScreensOfAVisit) {
   EXPECT_TRUE(matches_golden(goodbye.back()->memory, "goodbye_page"));
 }
 
+// A name with accented letters, typed in UTF-8 as the window's text input
+// types it: the name entry echoes it in the 8x8 font, the greeting and the
+// certificate draw it with the picture font's accented letters.
+TEST(Golden, ANameWithAccentedLetters) {
+  LauncherRun run("\u00C9lo\u00EFse<Enter>\u00C5BERG-M\u00DCLLER<Enter>x<Down><Enter>xN<Up><Enter>", true);
+  run.add_activity("gapz");
+  run.dir.write("activity_in.dat", " 7 \r\n 12 \r\n");
+  ASSERT_EQ(run.visit(), kGoodbyeExitStatus);
+  EXPECT_EQ(run.launcher->first_name(), "\x90lo\x8Bse");
+  EXPECT_EQ(run.launcher->last_name(), "\x8F" "berg-m\x81ll");
+
+  const auto entry = shots_of(run, "NAME_ENTRY");
+  ASSERT_FALSE(entry.empty());
+  EXPECT_TRUE(matches_golden(entry.back()->memory, "name_entry_accents"));
+  const auto greeting = shots_of(run, "GREETING");
+  ASSERT_EQ(greeting.size(), 1u + 5 + 3);
+  EXPECT_TRUE(matches_golden(greeting[6]->memory, "greeting_page1_accents"));
+  const Shot* shown = nullptr;
+  for (const Shot* s : shots_of(run, "CERTIFICATE"))
+    if (s->mode == 4) shown = s;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(matches_golden(shown->memory, "certificate_accents"));
+}
+
 }  // namespace
 }  // namespace zub::launcher::testing

@@ -35,6 +35,12 @@ int stand_in_activity(platform::Pc& pc) {
 }
 
 platform::HostInput RecordingHost::poll_input() {
+  if (close_when && close_when()) {
+    close_when = nullptr;
+    platform::HostInput closed;
+    closed.closed = true;
+    return closed;
+  }
   if (!record_screens || pc == nullptr) return {};
   const platform::ScreenView view = pc->screen();
   if (!shots.empty() && shots.back().mode == view.mode &&

@@ -58,6 +58,8 @@ class RecordingHost : public platform::Host {
   void speaker(const platform::SpeakerEvent& event) override { speaker_events.push_back(event); }
 
   bool record_screens = false;
+  // The person closes the window at the first poll at which this says so.
+  std::function<bool()> close_when;
   const platform::Pc* pc = nullptr;    // whose screens are recorded
   std::function<std::string()> scene;  // names the running scene
   std::vector<Shot> shots;  // each new screen seen at a poll

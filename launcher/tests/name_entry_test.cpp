@@ -30,15 +30,28 @@ TEST(NameEntry, ReadsTwoWordsAndTidiesThem) {
   }
 }
 
-TEST(NameEntry, CharactersOutsideTheLettersAToZStayAsTyped) {
-  LauncherRun run;
-  run.prepare_scenes();
-  // Codes from 128 up, as a national keyboard types them.
-  for (const std::uint8_t c : std::vector<std::uint8_t>{0xE9, 'A', 'B', 0x80, 13, 'e', 0x8E, 'X', 13})
-    ASSERT_TRUE(run.pc->push_key(platform::Key{c, 0}));
-  run.launcher->NAME_ENTRY();
-  EXPECT_EQ(run.launcher->first_name(), "\xE9" "ab\x80");
-  EXPECT_EQ(run.launcher->last_name(), "E\x8Ex");
+// The letter pairs of the PC's code page are tidied as a to z are: the
+// first letter a capital, the others small; other characters stay.
+TEST(NameEntry, TheCodePagesLetterPairsAreTidiedTooAndOtherCharactersStay) {
+  struct Case {
+    std::vector<std::uint8_t> keys;  // character codes, scan code 0 as Alt and the keypad type them
+    std::string first, last;
+  };
+  const Case cases[] = {
+      // Θ (E9h) is no letter of a pair; Ç and Ä become small after the first.
+      {{0xE9, 'A', 'B', 0x80, 13, 'e', 0x8E, 'X', 13}, "\xE9" "ab\x87", "E\x84" "x"},
+      // ä, é, ñ first become Ä, É, Ñ; à has no capital in the code page.
+      {{0x84, 'N', 'N', 'A', 13, 0x82, 0x9A, 'L', 13}, "\x8E" "nna", "\x90\x81l"},
+      {{0xA4, 0xA5, 'o', 13, 0x85, 'L', 0x99, 'X', 13}, "\xA5\xA4o", "\x85l\x94x"},
+  };
+  for (const Case& c : cases) {
+    LauncherRun run;
+    run.prepare_scenes();
+    for (const std::uint8_t code : c.keys) ASSERT_TRUE(run.pc->push_key(platform::Key{code, 0}));
+    run.launcher->NAME_ENTRY();
+    EXPECT_EQ(run.launcher->first_name(), c.first);
+    EXPECT_EQ(run.launcher->last_name(), c.last);
+  }
 }
 
 TEST(Greeting, BalloonLinesAreCentredInTheirField) {
@@ -49,8 +62,8 @@ TEST(Greeting, BalloonLinesAreCentredInTheirField) {
 }
 
 TEST(Greeting, NamesWithCodesFrom128AreDrawnWithinTheScreen) {
-  // Such codes have no cell in the picture font; drawing them must stay
-  // inside the font shape and the screen.
+  // Codes of the upper half, letters or not, are drawn from the font's
+  // lower half and stay inside the font shape and the screen.
   LauncherRun run("x", true);
   run.prepare_scenes();
   run.launcher->set_names("\xE9" "ab\x80", "\xFF");

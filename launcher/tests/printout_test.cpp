@@ -31,18 +31,33 @@ TEST(Printout, CertificateOnPaper) {
     // One page, every dot at its place: the screen turned a quarter turn
     // clockwise, screen column 0 the top line, the bottom screen row at the
     // left margin; and the sheet turned a quarter turn to the left to read
-    // it, a landscape page.
+    // it, a landscape page.  Centred, the certificate as a whole lies in the
+    // middle of the page: the same margin left and right, top and bottom.
     for (const printer::Turn turn : {printer::Turn::none, printer::Turn::left}) {
-      const printer::FinishedJob page = printer::render_job(job, {paper, 100, true, 300, turn});
-      EXPECT_EQ(page.pages(), 1);
-      EXPECT_TRUE(page.warnings().empty());
-      ASSERT_EQ(page.png_pages.size(), 1u);
-      const std::optional<printer::testing::GreyImage> picture = printer::testing::decode_png(page.png_pages[0]);
-      ASSERT_TRUE(picture.has_value());
-      EXPECT_EQ(picture->width > picture->height, turn == printer::Turn::left);
-      const printer::testing::PrintoutCheck check =
-          printer::testing::check_printout(*dots, *picture, 300, 0.0, turn);
-      EXPECT_TRUE(check.ok) << check.summary;
+      for (const printer::Placement placement : {printer::Placement::as_printed, printer::Placement::centred}) {
+        const printer::FinishedJob page = printer::render_job(job, {paper, 100, true, 300, turn, placement});
+        EXPECT_EQ(page.pages(), 1);
+        EXPECT_TRUE(page.warnings().empty());
+        ASSERT_EQ(page.png_pages.size(), 1u);
+        const std::optional<printer::testing::GreyImage> picture = printer::testing::decode_png(page.png_pages[0]);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width > picture->height, turn == printer::Turn::left);
+        const printer::testing::PrintoutCheck check =
+            printer::testing::check_printout(*dots, *picture, 300, 0.0, turn, placement);
+        EXPECT_TRUE(check.ok) << check.summary;
+        if (placement != printer::Placement::centred) continue;
+        int left = picture->width, right = 0, top = picture->height, bottom = 0;
+        for (int y = 0; y < picture->height; ++y)
+          for (int x = 0; x < picture->width; ++x)
+            if (picture->inked(x, y)) {
+              left = std::min(left, x);
+              right = std::max(right, x);
+              top = std::min(top, y);
+              bottom = std::max(bottom, y);
+            }
+        EXPECT_NEAR(left, picture->width - 1 - right, 300 / 72) << "pixels at 300 dpi";
+        EXPECT_NEAR(top, picture->height - 1 - bottom, 300 / 72) << "pixels at 300 dpi";
+      }
     }
 
     // Its size: 200 screen rows of two 1/60-inch dot columns across, 80
@@ -69,9 +84,10 @@ TEST(Printout, CertificateOnPaper) {
     EXPECT_GT(height_in, 8.6) << "inches";
   }
 
-  // The page as a person looked at it: the certificate upright.
-  const printer::FinishedJob a4 =
-      printer::render_job(job, {printer::Paper::a4, 100, true, 100, printer::Turn::left});
+  // The page as a person looks at it: the certificate upright, in the
+  // middle of the page, as the launcher has it printed.
+  const printer::FinishedJob a4 = printer::render_job(
+      job, {printer::Paper::a4, 100, true, 100, printer::Turn::left, printer::Placement::centred});
   ASSERT_EQ(a4.png_pages.size(), 1u);
   EXPECT_TRUE(printer::testing::matches_golden_page(a4.png_pages[0], ZUB_PRINTOUT_GOLDEN_DIR, "certificate_page_a4"));
 }

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <regex>
 
 #include "harness.h"
+#include "zub/report/records.h"
 
 namespace zub::launcher::testing {
 namespace {
@@ -267,9 +270,20 @@ TEST(Visit, WithTheRealGapzoActivity) {
   LauncherRun run(kUpToMenu + "<Down><Enter>" + "2N" + "1111111111" + "<Esc>" + "xN" + kQuit);
   run.add_program(gapz::kProgram);
   EXPECT_EQ(run.visit(), kGoodbyeExitStatus);
+  // The two results, then the lesson, its seconds and that it was finished
+  // on a third line, which the progress record takes.
   const std::string in = run.dir.read("in.dat");
-  EXPECT_EQ(in.substr(in.size() - 2), "\r\n") << in;
-  EXPECT_EQ(in.find(" 2 \r\n"), in.size() - 5) << "two columns answered: " << in;
+  const std::size_t second = in.find("\r\n") + 2;
+  EXPECT_EQ(in.substr(second, 5), " 2 \r\n") << "two columns answered: " << in;
+  EXPECT_TRUE(std::regex_match(in.substr(second + 5), std::regex("\"2 digits, no borrowing\",[0-9]+,\"finished\"\r\n")))
+      << in;
+  const report::RecordsFile file = report::read_records(run.dir.path() / "records.csv");
+  ASSERT_EQ(file.read.records.size(), 1u);
+  const report::Record& record = file.read.records[0];
+  EXPECT_EQ(record.lesson, "2 digits, no borrowing");
+  ASSERT_TRUE(record.seconds.has_value());
+  EXPECT_GT(*record.seconds, 0);
+  EXPECT_TRUE(record.finished);
   EXPECT_EQ(run.launcher->scene_log().back(), "GOODBYE");
 }
 
@@ -290,8 +304,10 @@ TEST(Visit, TheMenusFirstEntryStartsBlokkitAndTheCertificateShowsItsResults) {
                                           "CERTIFICATE", "MENU",  "GOODBYE"};
   EXPECT_EQ(run.launcher->scene_log(), expected);
 
-  // Two columns answered with two tries each, none right.
-  EXPECT_EQ(run.dir.read("in.dat"), " 0 \r\n 4 \r\n");
+  // Two columns answered with two tries each, none right; then the lesson
+  // for the record, past the two numbers.
+  EXPECT_TRUE(run.dir.read("in.dat").starts_with(" 0 \r\n 4 \r\n\"Level 2: carrying from the ones\","))
+      << run.dir.read("in.dat");
 
   // The certificate: the child's name, "Blokkit" and the two results.
   const Shot* shown = nullptr;
@@ -376,7 +392,10 @@ TEST(Visit, TheMenusFourthEntryStartsPairvoAndASecondVisitRemembersTheLevel) {
   ASSERT_EQ(std::sscanf(first.dir.read("in.dat").c_str(), "%d %d", &right, &made), 2) << first.dir.read("in.dat");
   EXPECT_GE(right, 6);
   EXPECT_LE(right, made);
-  EXPECT_EQ(first.dir.read("in.dat"), " " + std::to_string(right) + " \r\n " + std::to_string(made) + " \r\n");
+  // The two numbers, then Pairvo's lesson for the record.
+  EXPECT_TRUE(first.dir.read("in.dat").starts_with(" " + std::to_string(right) + " \r\n " + std::to_string(made) +
+                                                   " \r\n\"Level "))
+      << first.dir.read("in.dat");
 
   // The certificate says Pairvo and the two results; the record carries them.
   const Shot* shown = nullptr;

@@ -50,9 +50,9 @@ class LauncherWindow : public ::testing::Test {
       if (entry.path().extension() == ".cpr") fs::copy_file(entry.path(), game / entry.path().filename());
   }
 
-  void start(const std::string& keys) {
+  void start(const std::string& keys, const Environment& changes = {}) {
     dir.write("keys.txt", keys);
-    const Environment env{{"DISPLAY", XDisplay::get().display()},
+    Environment env{{"DISPLAY", XDisplay::get().display()},
                           {"ASAN_OPTIONS", zub::test_support::asan_options_without_leaks()},
                           {"ZUB_VIDEO", "window"},
                           {"ZUB_CLOCK", "virtual"},
@@ -63,6 +63,7 @@ class LauncherWindow : public ::testing::Test {
                           {"HOME", dir.path().string()},
                           {"XDG_CONFIG_HOME", ""},
                           {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [name, value] : changes) env[name] = value;
     launcher = std::make_unique<Process>(
         std::vector<std::string>{(fs::path(ZUB_GAME_DIR_FOR_TESTS) / "zub").string(), "--data-dir", game.string()},
         env, game, dir.path() / "launcher.out");
@@ -135,6 +136,66 @@ TEST_F(LauncherWindow, AFatalMessageStaysOnTheScreenUntilAKey) {
   EXPECT_TRUE(x.visible_windows(dir.path()).empty());
 }
 
+// Started from the desktop, a broken settings file is said in a dialog
+// (and on the standard error nobody sees) before any window of the game;
+// zub ends when the dialog is closed.
+TEST_F(LauncherWindow, ABrokenSettingsFileIsShownInADialog) {
+  fs::create_directories(dir.path() / "config" / "zub");
+  dir.write("config/zub/zub.conf", "volume = 40\nsound = loud\n");
+  start("", {{"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  const XDisplay& x = XDisplay::get();
+  // The dialog has a name but no class, and its name is UTF-8, which
+  // xdotool does not read: it is found in xwininfo's tree, as "Zub".
+  std::string dialog;
+  const auto give_up = std::chrono::steady_clock::now() + 15s;
+  while (dialog.empty() && std::chrono::steady_clock::now() < give_up) {
+    std::istringstream tree(x.run({"xwininfo", "-root", "-tree"}, dir.path()));
+    for (std::string line; std::getline(tree, line);) {
+      if (line.find(" \"Zub\": ") == std::string::npos) continue;
+      std::istringstream words(line);
+      words >> dialog;  // the window's id first
+    }
+    if (dialog.empty()) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(dialog.empty()) << "no dialog; " << output();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(launcher->wait(10ms).has_value()) << "the dialog waits to be read";
+  const std::string said =
+      "zub: " + (dir.path() / "config" / "zub" / "zub.conf").string() + " line 2: unknown setting \"sound\"\n";
+  EXPECT_EQ(output(), said);
+  x.press(dialog, {"Return"}, dir.path());
+  EXPECT_EQ(launcher->wait(10s), 2) << output();
+  EXPECT_EQ(x.run({"xwininfo", "-root", "-tree"}, dir.path()).find("\"Zub\""), std::string::npos) << "the dialog went";
+  EXPECT_FALSE(fs::exists(game / "out.dat")) << "no visit played";
+}
+
+// The setting palette reaches the window: the launcher's picture in the
+// high-contrast colours, none of the standard green, red and brown.
+TEST_F(LauncherWindow, ThePalettesSettingInTheWindow) {
+  start("", {{"ZUB_PALETTE", "high-contrast"}});
+  const XDisplay& x = XDisplay::get();
+  const std::string window = x.wait_for_windows(1, dir.path());
+  ASSERT_FALSE(window.empty()) << output();
+  const auto has = [](const Image& img, std::uint32_t colour) {
+    for (int y = 0; y < img.height; ++y)
+      for (int x0 = 0; x0 < img.width; ++x0)
+        if (img.at(x0, y) == colour) return true;
+    return false;
+  };
+  std::optional<Image> shot;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    shot = x.screenshot(dir.path());
+    if (shot && has(*shot, 0x56B4E9) && has(*shot, 0xF0E442)) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(shot && has(*shot, 0x56B4E9) && has(*shot, 0xF0E442)) << "no high-contrast picture; " << output();
+  for (const std::uint32_t standard : {0x00AA00u, 0xAA0000u, 0xAA5500u})
+    EXPECT_FALSE(has(*shot, standard)) << std::hex << standard;
+  x.run({ZUB_CLOSE_WINDOW, window}, dir.path());
+  EXPECT_EQ(launcher->wait(10s), 0) << output();
+}
+
 TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {
   // Gapzo runs, its first problem on the screen; the person closes the
   // window (as with its close button, or Alt+F4 under a window manager).
@@ -157,7 +218,10 @@ TEST_F(LauncherWindow, ClosingTheWindowWhileAnActivityRunsEndsTheVisit) {
 
   EXPECT_EQ(launcher->wait(10s), 0) << output();
   EXPECT_TRUE(x.visible_windows(dir.path()).empty()) << "the window did not close";
-  EXPECT_EQ(output().find("Would You Like A Printout"), std::string::npos) << "no certificate: " << output();
+  // No certificate was offered, so none was made; and the text screen
+  // (the child's name) was not echoed, since the window showed it.
+  EXPECT_FALSE(fs::exists(dir.path() / "Documents" / "Zub certificates")) << "no certificate";
+  EXPECT_EQ(output().find("Ann"), std::string::npos) << output();
   const std::string out_dat = dir.read("game/out.dat");
   EXPECT_TRUE(out_dat.ends_with("\r\n1\r\n")) << "Gapzo was chosen: " << out_dat;
   for (const auto& entry : fs::directory_iterator(game)) {

@@ -16,11 +16,7 @@ LessonRun::LessonRun(std::vector<Step> steps, std::optional<std::string> out_dat
 void LessonRun::prepare(int level, Board board) {
   Services& rt = *services;
   Activity& a = *activity;
-  rt.screen_graphics();
-  rt.width(40);
-  rt.cls();
-  rt.color(0, 0);
-  for (int i = 1; i <= 4; ++i) a.praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+  activity::testing::open_lesson_screen(rt, a);
   a.child_name = "Ann";
   a.child_last_name = "Lee";
   a.PREPARE_SCREEN();

@@ -63,7 +63,7 @@ TEST(Round, EveryKindOfJudgementThenTheBoardClearedAndTheResultsInInDat) {
   EXPECT_EQ(run.child->steps_left(), 0u);
   // Judgements: Y to no pair (wrong), N to no pair (right), N to a pair
   // (wrong, found all the same), then Y to the five pairs left.
-  EXPECT_EQ(run.dir.read("in.dat"), " 6 \r\n 8 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 6 \r\n 8 \r\n");
   const Activity& a = run.a();
   EXPECT_EQ(a.level, 2) << "6 of 8 is not enough to move up";
   EXPECT_EQ(a.lesson_text, "Level 2: sums to 10");
@@ -100,7 +100,7 @@ TEST(Round, EveryKindOfJudgementThenTheBoardClearedAndTheResultsInInDat) {
 TEST(Round, AllRightMovesUpALevelAndTheNextBoardIsOfIt) {
   LessonRun run(plan("2 ") + clear_board(6) + plan(" ") + clear_board(8) + kEsc);
   EXPECT_EQ(run.run_program(), 0) << run.errors.str();
-  EXPECT_EQ(run.dir.read("in.dat"), " 14 \r\n 14 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 14 \r\n 14 \r\n");
   const std::vector<std::string> said = run.message_texts();
   EXPECT_NE(std::find(said.begin(), said.end(), "Well done! Up to level 3."), said.end());
   EXPECT_NE(std::find(said.begin(), said.end(), "Pick a card: A to P."), said.end()) << "sixteen cards on level 3";
@@ -152,7 +152,7 @@ TEST(AgainstTheHost, TurnsAlternateAndTheRoundEndsWithFriendlyWords) {
   const Activity& a = run->a();
   EXPECT_EQ(a.child_pairs + a.host_pairs, 8);
   // The child answered Y to pairs only: every judgement right.
-  EXPECT_EQ(run->dir.read("in.dat"), " " + std::to_string(a.child_pairs) + " \r\n " + std::to_string(a.child_pairs) + " \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run->dir.read("in.dat")).results, " " + std::to_string(a.child_pairs) + " \r\n " + std::to_string(a.child_pairs) + " \r\n");
   // Turns: the child's, the host's, the child's, ...
   std::vector<std::string> turns;
   for (const std::string& said : run->message_texts()) {

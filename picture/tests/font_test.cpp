@@ -43,18 +43,21 @@ TEST_F(FontTest, EachCharacterComesFromItsCellInTheBand) {
   const PictureBuffer font = write_font(11);
   lib_.LOAD_FONT();
   EXPECT_EQ(lib_.shape(lib_.font_shape()).width, 80);
-  EXPECT_EQ(lib_.shape(lib_.font_shape()).height, 96);
+  // Both halves of the code page: codes 0-127 in rows 0-95, 128-255 in
+  // rows 96-191.
+  EXPECT_EQ(lib_.shape(lib_.font_shape()).height, 192);
   struct Glyph {
-    char c;
+    unsigned char c;
     int x, y;  // the cell in band 0
   };
-  const std::vector<Glyph> glyphs = {{' ', 256, 0}, {'0', 64, 8},  {'A', 200, 8},
-                                     {'a', 136, 16}, {'z', 16, 24}, {'~', 48, 24}};
+  const std::vector<Glyph> glyphs = {{' ', 256, 0},   {'0', 64, 8},     {'A', 200, 8},   {'a', 136, 16},
+                                     {'z', 16, 24},   {'~', 48, 24},    {0x80, 0, 96},   {0x84, 32, 96},
+                                     {0xA5, 296, 96}, {0xE1, 136, 112}, {0xFF, 56, 120}};
   for (const Glyph& g : glyphs) {
     for (int band = 0; band < 3; ++band) {
-      SCOPED_TRACE(std::string(1, g.c) + " band " + std::to_string(band));
+      SCOPED_TRACE("code " + std::to_string(g.c) + " band " + std::to_string(band));
       scribble(static_cast<std::uint32_t>(g.c + band));
-      lib_.DRAW_TEXT(std::string(1, g.c), 40, 50, static_cast<std::int16_t>(band));
+      lib_.DRAW_TEXT(std::string(1, static_cast<char>(g.c)), 40, 50, static_cast<std::int16_t>(band));
       EXPECT_EQ(cell_on_screen(40, 50), cell_in(font, g.x, g.y + 32 * band));
     }
   }

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "zub/platform/code_page.h"
+#include "zub/platform/utf8.h"
+
 namespace zub::platform {
 namespace {
 
@@ -13,7 +16,11 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 void Console::echo(std::string_view text) {
   if (!echo_ || text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  // The screen's code page, in the host's UTF-8; line ends and Backspace
+  // act as they do on the screen.
+  std::string shown;
+  for (const char c : text) append_utf8(shown, cp437_character(static_cast<std::uint8_t>(c)));
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fflush(stdout);
   echo_at_line_start_ = text.back() == '\n';
 }

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <stdexcept>
 
 #include "zub/platform/small_file.h"
+#include "zub/platform/utf8.h"
 
 namespace zub::platform {
 namespace {
@@ -29,6 +31,21 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, const std::strin
     const char c = text[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
+      continue;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // A letter beyond ASCII, in UTF-8: typed as the window types it.
+      const std::optional<CodePoint> letter = decode_utf8(text, i);
+      if (!letter) fail("the byte " + std::to_string(static_cast<unsigned char>(c)) + " at offset " +
+                        std::to_string(i) + " starts no UTF-8 character");
+      const std::string typed = typeable_text(text.substr(i, letter->length));
+      if (typed == "?") {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(letter->value));
+        fail("cannot type the character " + std::string(code) + " at offset " + std::to_string(i));
+      }
+      for (const char t : typed) items.push_back(key_item(*key_for_char(t)));
+      i += letter->length;
       continue;
     }
     if (c != '<') {

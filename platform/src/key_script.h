@@ -18,7 +18,8 @@ struct ScriptItem {
   std::uint32_t ticks = 0;  // for wait
 };
 
-// Characters are typed as they stand; whitespace and line breaks are
+// Characters are typed as they stand, letters beyond ASCII in UTF-8 as the
+// window's text input types them (typeable_text); whitespace and line breaks are
 // ignored; named keys stand in angle brackets (<Enter>, <Esc>, <Space>,
 // <Backspace>, <Tab>, <Up>, <Down>, <Left>, <Right>, <F1>...<F10>, <lt>,
 // <Ctrl-C>, <Ctrl-Break>, <wait N>).  Throws std::runtime_error naming the

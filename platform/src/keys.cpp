@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "zub/platform/utf8.h"
+#include "zub/platform/code_page.h"
 
 namespace zub::platform {
 namespace {
@@ -80,28 +80,13 @@ constexpr std::array<KeyCap, 47> kKeyCaps{{
 constexpr std::array<std::uint8_t, 10> kKeypadScan{0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                    0x4C, 0x4D, 0x47, 0x48, 0x49};
 
-// The plain letters for U+00C0 ... U+017F (Latin-1 letters and Latin
-// Extended-A); "?" for the two signs among them (U+00D7, U+00F7).
-constexpr char32_t kFirstLatinLetter = 0xC0;
-constexpr std::array<std::string_view, 0x180 - 0xC0> kPlainLetters{{
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",  // U+00C0
-    "D", "N", "O", "O", "O", "O", "O", "?", "O", "U", "U", "U", "U", "Y", "TH", "ss",  // U+00D0
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // U+00E0
-    "d", "n", "o", "o", "o", "o", "o", "?", "o", "u", "u", "u", "u", "y", "th", "y",  // U+00F0
-    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",  // U+0100
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",  // U+0110
-    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",  // U+0120
-    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",  // U+0130
-    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",  // U+0140
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",  // U+0150
-    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",  // U+0160
-    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",  // U+0170
-}};
-
 }  // namespace
 
 std::optional<Key> key_for_char(char c) {
   if (c == ' ') return keys::kSpace;
+  // An accented letter comes as a keyboard of its country (or Alt and the
+  // keypad) types it; the programs look at its character code only.
+  if (cp437_accented_letter(static_cast<std::uint8_t>(c))) return Key{static_cast<std::uint8_t>(c), 0};
   for (const KeyCap& cap : kKeyCaps) {
     if (c == cap.plain || c == cap.shifted) {
       return Key{static_cast<std::uint8_t>(c), cap.scan};
@@ -111,28 +96,8 @@ std::optional<Key> key_for_char(char c) {
 }
 
 std::string typeable_text(std::string_view utf8) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::optional<CodePoint> decoded = decode_utf8(utf8, i);
-    if (!decoded) {
-      // A broken sequence: its first byte is passed over.
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += decoded->length;
-    const char32_t cp = decoded->value;
-    if (cp < 0x20 || cp == 0x7F) {
-      continue;
-    } else if (cp < 0x7F) {
-      out += static_cast<char>(cp);
-    } else if (cp >= kFirstLatinLetter && cp - kFirstLatinLetter < kPlainLetters.size()) {
-      out += kPlainLetters[cp - kFirstLatinLetter];
-    } else {
-      out += '?';
-    }
-  }
+  std::string out = utf8_to_cp437(utf8);
+  std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   return out;
 }
 

@@ -6,4 +6,6 @@ namespace zub::platform {
 
 std::unique_ptr<Host> make_window_host(const WindowSettings&) { return nullptr; }
 
+bool show_message_dialog(std::string_view, std::string_view) { return false; }
+
 }  // namespace zub::platform

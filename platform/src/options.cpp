@@ -55,6 +55,13 @@ std::optional<WindowSize> parse_window_size(std::string_view text) {
 
 std::optional<int> parse_volume(std::string_view text) { return parse_number(text, 0, 100); }
 
+std::optional<ScreenColours> parse_screen_colours(std::string_view text) {
+  if (text == "standard") return ScreenColours::standard;
+  if (text == "cyan-magenta") return ScreenColours::cyan_magenta;
+  if (text == "high-contrast") return ScreenColours::high_contrast;
+  return std::nullopt;
+}
+
 std::filesystem::path executable_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -101,8 +108,6 @@ Options options_from_environment() {
 
 Options options_from(const std::function<std::optional<std::string>(const std::string&)>& lookup) {
   Options o;
-  o.echo_console = true;
-
   const bool display_available = lookup("DISPLAY").has_value() || lookup("WAYLAND_DISPLAY").has_value();
   o.video = display_available ? VideoBackEnd::window : VideoBackEnd::headless;
   if (auto v = lookup("ZUB_VIDEO")) {
@@ -110,6 +115,9 @@ Options options_from(const std::function<std::optional<std::string>(const std::s
     else if (*v == "window") o.video = VideoBackEnd::window;
     else throw std::runtime_error("ZUB_VIDEO must be \"window\" or \"headless\", not \"" + *v + "\"");
   }
+  // The text screen goes to standard output only when no window shows it:
+  // a desktop session's log is no place for children's names.
+  o.echo_console = o.video == VideoBackEnd::headless;
 
   o.clock = o.video == VideoBackEnd::window ? ClockKind::real_clock : ClockKind::virtual_clock;
   if (auto c = lookup("ZUB_CLOCK")) {
@@ -127,6 +135,7 @@ Options options_from(const std::function<std::optional<std::string>(const std::s
   if (auto d = lookup("ZUB_CAPTURE")) o.capture_dir = *d;
   if (auto a = lookup("ZUB_AUDIO_OUT")) o.audio_out = *a;
   if (auto p = lookup("ZUB_PRINTER")) o.printer = parse_printer_destination(*p);
+  if (auto c = lookup("ZUB_CERTIFICATES")) o.certificates_dir = std::filesystem::absolute(*c).lexically_normal();
   o.share_dir = default_share_dir(executable_folder());
   if (auto d = lookup("ZUB_SHARE_DIR")) {
     std::error_code ec;
@@ -143,6 +152,12 @@ Options options_from(const std::function<std::optional<std::string>(const std::s
                                " (e.g. 1024x768), not \"" + *w + "\"");
   }
   if (auto m = lookup("ZUB_MUTE")) o.mute = parse_switch("ZUB_MUTE", *m);
+  if (auto p = lookup("ZUB_PALETTE")) {
+    const auto colours = parse_screen_colours(*p);
+    if (!colours)
+      throw std::runtime_error("ZUB_PALETTE must be standard, cyan-magenta or high-contrast, not \"" + *p + "\"");
+    o.colours = *colours;
+  }
   if (auto v = lookup("ZUB_VOLUME")) {
     const auto volume = parse_volume(*v);
     if (!volume) throw std::runtime_error("ZUB_VOLUME must be a whole number from 0 to 100, not \"" + *v + "\"");

@@ -16,6 +16,7 @@
 #include <span>
 #include <string_view>
 #include <stdexcept>
+#include <utility>
 
 #include "clock.h"
 #include "console.h"
@@ -34,10 +35,13 @@ namespace zub::platform {
 namespace {
 
 // The options as the Pc keeps them.  A raw printer file named without a
-// folder is in the DOS current directory; it is made whole here, once.
+// folder is in the DOS current directory; it is made whole here, once, and
+// named as a person would name it ("/home/ann/lpt.prn", never
+// "/home/ann/./lpt.prn").
 Options whole_printer_file(Options options) {
   PrinterDestination& d = options.printer;
-  if (d.kind == PrinterDestination::Kind::raw) d.file = std::filesystem::absolute(options.directory / d.file);
+  if (d.kind == PrinterDestination::Kind::raw)
+    d.file = std::filesystem::absolute(options.directory / d.file).lexically_normal();
   return options;
 }
 
@@ -78,7 +82,7 @@ struct Pc::Frame {
       : name(std::move(program_name)),
         console(options.echo_console),
         speaker(host, recorder),
-        printer(std::move(say), options.printer, options.paper, options.directory) {}
+        printer(std::move(say), options.printer, options.paper, certificates_folder(options)) {}
 
   std::string name;
   Video video;
@@ -89,6 +93,8 @@ struct Pc::Frame {
   // The clock as the program that started this one had it.
   Clock::Program started_it;
   bool break_requested = false;
+  // What the program keeps when the window is closed (keep_on_close).
+  std::function<void()> keep_on_close;
   bool message_to_hold = false;  // a fatal message is on the screen
   bool exiting = false;
   // The signal that ended the program (SIGINT, SIGTERM, SIGHUP): the
@@ -172,7 +178,11 @@ void Pc::set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
 std::uint8_t Pc::cursor_row() const { return frame().video.cursor_row(); }
 std::uint8_t Pc::cursor_column() const { return frame().video.cursor_column(); }
 void Pc::teletype(std::uint8_t c) { frame().video.teletype(c); }
-ScreenView Pc::screen() const { return frame().video.view(); }
+ScreenView Pc::screen() const {
+  ScreenView view = frame().video.view();
+  view.colours = impl_->options.colours;
+  return view;
+}
 
 // ---------------------------------------------------------------------------
 // DOS console
@@ -223,6 +233,16 @@ void Pc::request_break() { frame().break_requested = true; }
 void Pc::request_close() {
   impl_->closed = true;
   frame().break_requested = true;
+}
+
+void Pc::keep_on_close(std::function<void()> keep) { frame().keep_on_close = std::move(keep); }
+
+// Before a program ends because the window was closed: what it keeps.
+void Pc::keep_before_closing() {
+  Frame& f = frame();
+  if (!impl_->closed || !f.keep_on_close) return;
+  const std::function<void()> keep = std::exchange(f.keep_on_close, {});
+  keep();
 }
 
 // What the host's user did: keys into the buffer (a full buffer loses the
@@ -289,6 +309,7 @@ void Pc::check_break() {
   }
   if (!f.break_requested || f.exiting) return;
   f.break_requested = false;
+  keep_before_closing();
   // Ctrl-C and Ctrl-Break show as DOS shows them; SIGTERM and SIGHUP end
   // the program without a word, and again by the signal once all is done.
   const bool by_signal = signal == SIGTERM || signal == SIGHUP;
@@ -465,7 +486,8 @@ ProgramResult Pc::run_program(std::string_view dos_name) {
   m.host->program_ended();
   if (m.closed) {
     // The window was closed: the visit ends here too, and this program's
-    // screen does not come back.
+    // screen does not come back; what it keeps is kept first.
+    keep_before_closing();
     end(0, 0);
   }
   // A signal that ended it ends this program next, as it came to both.

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "posix_file.h"
+#include "zub/platform/utf8.h"
 #include "zub/printer/cups.h"
 #include "zub/printer/dot_matrix_printer.h"
 
@@ -18,28 +19,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name as a part of a file name: ASCII letters and digits kept, every
-// other run of ASCII characters one dash, letters beyond ASCII left out
-// (they do not survive every file system and archive), at most 60 long.
+// A letter beyond ASCII that a name may hold: Latin-1, Latin Extended-A
+// and B (but the signs × and ÷), Greek and Cyrillic.  Signs, spaces and
+// everything else that could upset a file name or a shell are not.
+bool name_letter(char32_t c) {
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF && c != 0x37E) ||
+         (c >= 0x400 && c <= 0x4FF);
+}
+
+// A name as a part of a file name: letters (those beyond ASCII too, in
+// UTF-8, as the child typed them) and digits kept, every other run of
+// characters one dash, at most 60 bytes long, never a letter cut in two.
 std::string file_name_part(std::string_view text) {
   constexpr std::size_t kLongest = 60;
   std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) continue;
-    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (letter_or_digit) {
-      if (out.size() == kLongest) break;
-      out += ch;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<CodePoint> decoded = decode_utf8(text, i);
+    const std::size_t length = decoded ? decoded->length : 1;
+    const char32_t c = decoded ? decoded->value : U'?';
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || name_letter(c);
+    if (kept) {
+      if (out.size() + length > kLongest) break;
+      out.append(text.substr(i, length));
     } else if (!out.empty() && out.back() != '-') {
       out += '-';
     }
+    i += length;
   }
   while (!out.empty() && out.back() == '-') out.pop_back();
   return out;
 }
 
 }  // namespace
+
+fs::path certificates_folder(const Options& options) {
+  if (!options.certificates_dir.empty()) return options.certificates_dir;
+  return (fs::absolute(options.directory) / kCertificatesFolder).lexically_normal();
+}
 
 std::string printout_file_stem(std::chrono::system_clock::time_point when, std::string_view child_name) {
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
@@ -51,11 +68,12 @@ std::string printout_file_stem(std::chrono::system_clock::time_point when, std::
   return std::string(stamp) + "-" + (name.empty() ? "printout" : name);
 }
 
-PrinterDevice::PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, fs::path data_folder, Clock now)
+PrinterDevice::PrinterDevice(Say say, PrinterDestination destination, printer::Paper paper, fs::path certificates_folder,
+                             Clock now)
     : say_(std::move(say)),
       destination_(std::move(destination)),
       paper_(paper),
-      data_folder_(std::move(data_folder)),
+      certificates_folder_(std::move(certificates_folder)),
       now_(std::move(now)) {}
 
 bool PrinterDevice::write(std::span<const std::uint8_t> bytes) {
@@ -75,18 +93,29 @@ PrintOutcome PrinterDevice::end_job(const PrintJob& job) {
   PrintOutcome outcome;
   if (too_large_) {
     outcome.result = PrintOutcome::Result::failed;
+    outcome.problem = PrintOutcome::Problem::cannot_draw;
     outcome.destination = destination_.kind;
     outcome.error = "the printout is larger than " + std::to_string(kMaxJobBytes >> 20) + " MB";
+  } else if (!job_.empty() && destination_.kind == PrinterDestination::Kind::raw) {
+    outcome = send_raw();
+    // Not printed: a PDF of it is kept, as for the print service.
+    if (outcome.result == PrintOutcome::Result::failed) {
+      const Rendered rendered = render(job);
+      if (!rendered.error.empty()) {
+        outcome.error += "; " + rendered.error;
+      } else if (!rendered.job.empty()) {
+        keep_pdf(rendered.job.pdf, job, outcome);
+      }
+    }
   } else if (!job_.empty()) {
-    outcome = destination_.kind == PrinterDestination::Kind::raw ? send_raw() : render_and_send(job);
+    outcome = render_and_send(job);
   }
   job_.clear();
   job_.shrink_to_fit();
   too_large_ = false;
   if (outcome.result == PrintOutcome::Result::failed) {
     std::string line = "printout not printed: " + outcome.error;
-    if (outcome.destination != PrinterDestination::Kind::raw && !outcome.file.empty())
-      line += "; kept as " + outcome.file.string();
+    if (!outcome.kept.empty()) line += "; kept as " + outcome.kept.string();
     say_(line);
   }
   return outcome;
@@ -153,6 +182,7 @@ PrintOutcome PrinterDevice::send_raw() {
   outcome.file = destination_.file;
   const auto fail = [&](const std::string& what, const std::string& why) {
     outcome.result = PrintOutcome::Result::failed;
+    outcome.problem = PrintOutcome::Problem::cannot_send;
     outcome.error = what + " " + destination_.file.string() + ": " + why;
     return outcome;
   };
@@ -168,46 +198,69 @@ PrintOutcome PrinterDevice::send_raw() {
   const bool regular = S_ISREG(st.st_mode);
   outcome.to_device = !regular;
   const off_t start = st.st_size;
-  const auto cut_back = [&] {
-    if (regular) (void)::ftruncate(file.get(), start);
-  };
+  // A part written is cut off again; should that fail too, the message says
+  // what the file holds.
+  const auto cut_failed = [&] { outcome.error += "; a part of the printout stays at its end"; };
   if (!write_all(file.get(), job_) || (regular && ::fsync(file.get()) != 0)) {
-    const int error = errno;
-    cut_back();
-    return fail_writing(error);
+    fail_writing(errno);
+    if (regular && ::ftruncate(file.get(), start) != 0) cut_failed();
+    return outcome;
   }
   if (!file.close()) {
-    const int error = errno;
-    if (regular) (void)::truncate(destination_.file.c_str(), start);
-    return fail_writing(error);
+    fail_writing(errno);
+    if (regular && ::truncate(destination_.file.c_str(), start) != 0) cut_failed();
+    return outcome;
   }
   outcome.result = PrintOutcome::Result::sent;
   return outcome;
 }
 
-PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
-  PrintOutcome outcome;
-  outcome.destination = destination_.kind;
-  const std::string title =
-      job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
-  printer::FinishedJob rendered;
+PrinterDevice::Rendered PrinterDevice::render(const PrintJob& job) const {
+  Rendered rendered;
   try {
     printer::PrinterSettings settings;
     settings.paper = paper_;
     settings.max_pages = kMaxPages;
     settings.turn = job.view;
-    settings.title = title;
-    rendered = printer::render_job(job_, settings);
+    settings.placement = job.placement;
+    settings.title = job_title(job);
+    rendered.job = printer::render_job(job_, settings);
   } catch (const std::exception& e) {
+    rendered.error = std::string("cannot draw the printout: ") + e.what();
+    return rendered;
+  }
+  for (const std::string& warning : rendered.job.warnings()) say_("printout: " + warning);
+  return rendered;
+}
+
+std::string PrinterDevice::job_title(const PrintJob& job) {
+  return job.child_name.empty() ? std::string("Zub printout") : printer::certificate_job_title(job.child_name);
+}
+
+void PrinterDevice::keep_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job, PrintOutcome& outcome) const {
+  const Saved kept = save_pdf(pdf, job);
+  if (kept.error.empty())
+    outcome.kept = kept.file;
+  else
+    outcome.error += "; " + kept.error;
+}
+
+PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
+  PrintOutcome outcome;
+  outcome.destination = destination_.kind;
+  const Rendered rendered = render(job);
+  if (!rendered.error.empty()) {
     outcome.result = PrintOutcome::Result::failed;
-    outcome.error = std::string("cannot draw the printout: ") + e.what();
+    outcome.problem = PrintOutcome::Problem::cannot_draw;
+    outcome.error = rendered.error;
     return outcome;
   }
-  for (const std::string& warning : rendered.warnings()) say_("printout: " + warning);
-  if (rendered.empty()) return outcome;  // blank paper: nothing to keep or send
+  if (rendered.job.empty()) return outcome;  // blank paper: nothing to keep or send
 
   if (destination_.kind == PrinterDestination::Kind::cups) {
-    const printer::CupsSubmission sent = printer::send_to_cups(rendered.pdf, destination_.queue, title, paper_, job.view);
+    using Failure = printer::CupsSubmission::Failure;
+    const printer::CupsSubmission sent =
+        printer::send_to_cups(rendered.job.pdf, destination_.queue, job_title(job), paper_, job.view);
     outcome.printer = sent.destination;
     if (!sent.error) {
       outcome.result = PrintOutcome::Result::sent;
@@ -216,17 +269,29 @@ PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
     // Not printed: the PDF is kept, so that nothing is lost.
     outcome.result = PrintOutcome::Result::failed;
     outcome.error = *sent.error;
-    const Saved kept = save_pdf(rendered.pdf, job);
-    if (kept.error.empty())
-      outcome.file = kept.file;
-    else
-      outcome.error += "; " + kept.error;
+    switch (sent.failure) {
+      case Failure::no_service:
+        outcome.problem = PrintOutcome::Problem::printer_not_answering;
+        break;
+      case Failure::no_such_queue:
+        outcome.problem = PrintOutcome::Problem::no_such_printer;
+        break;
+      case Failure::no_default_queue:
+        outcome.problem = PrintOutcome::Problem::no_printer_set_up;
+        break;
+      case Failure::refused:
+      case Failure::none:
+        outcome.problem = PrintOutcome::Problem::printer_refused;
+        break;
+    }
+    keep_pdf(rendered.job.pdf, job, outcome);
     return outcome;
   }
 
-  const Saved saved = save_pdf(rendered.pdf, job);
+  const Saved saved = save_pdf(rendered.job.pdf, job);
   if (!saved.error.empty()) {
     outcome.result = PrintOutcome::Result::failed;
+    outcome.problem = PrintOutcome::Problem::cannot_save;
     outcome.error = saved.error;
     return outcome;
   }
@@ -239,18 +304,20 @@ PrintOutcome PrinterDevice::render_and_send(const PrintJob& job) {
 // name with -2, -3 ... when taken.  A file that could not be written whole
 // is removed again.
 PrinterDevice::Saved PrinterDevice::save_pdf(std::span<const std::uint8_t> pdf, const PrintJob& job) const {
-  const fs::path folder = data_folder_ / kCertificatesFolder;
-  const std::string shown_folder(kCertificatesFolder);
+  const fs::path& folder = certificates_folder_;
+  // The folders above it (a documents folder not made yet) as any other.
+  std::error_code above;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), above);
   if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-    return {{}, "cannot make the folder " + shown_folder + ": " + error_text(errno)};
+    return {{}, "cannot make the folder " + folder.string() + ": " + error_text(errno)};
   const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directory) return {{}, "cannot open the folder " + shown_folder + ": " + error_text(errno)};
+  if (!directory) return {{}, "cannot open the folder " + folder.string() + ": " + error_text(errno)};
 
   const std::string stem = printout_file_stem(now_(), job.child_name);
   constexpr int kMostTries = 999;
   for (int n = 1; n <= kMostTries; ++n) {
     const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
-    const fs::path shown = fs::path(shown_folder) / name;
+    const fs::path shown = folder / name;
     UniqueFd file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!file) {
       if (errno == EEXIST) continue;
@@ -263,7 +330,7 @@ PrinterDevice::Saved PrinterDevice::save_pdf(std::span<const std::uint8_t> pdf, 
     }
     return {shown, {}};
   }
-  return {{}, "the folder " + shown_folder + " has " + std::to_string(kMostTries) + " files named " + stem +
+  return {{}, "the folder " + folder.string() + " has " + std::to_string(kMostTries) + " files named " + stem +
                   " already"};
 }
 

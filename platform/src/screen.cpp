@@ -13,8 +13,9 @@ namespace {
 // brown) or palette 1 (cyan, magenta, light grey); bit 4 of the background
 // register selects the bright versions.
 std::array<std::uint32_t, 4> mode4_colours(const ScreenView& v) {
+  if (v.colours == ScreenColours::high_contrast) return {0x000000, 0x56B4E9, 0xD55E00, 0xF0E442};
   const int bright = (v.background & 0x10) != 0 ? 8 : 0;
-  const int first = v.palette == 0 ? 2 : 3;
+  const int first = v.palette == 0 && v.colours == ScreenColours::standard ? 2 : 3;
   return {kCgaColours[v.background & 0x0F], kCgaColours[first + bright],
           kCgaColours[first + 2 + bright], kCgaColours[first + 4 + bright]};
 }

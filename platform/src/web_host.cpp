@@ -142,4 +142,7 @@ std::unique_ptr<Host> make_web_host() { return std::make_unique<WebHost>(); }
 
 std::unique_ptr<Host> make_window_host(const WindowSettings&) { return make_web_host(); }
 
+// The page shows what the program says; it has no dialog of its own here.
+bool show_message_dialog(std::string_view, std::string_view) { return false; }
+
 }  // namespace zub::platform

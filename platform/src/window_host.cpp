@@ -507,7 +507,7 @@ void WindowHost::present(const ScreenView& screen) {
   pump_audio(now);
   // Most waits show the screen as it was: one comparison and no more.
   const bool same = have_screen_ && screen.mode == view_.mode && screen.palette == view_.palette &&
-                    screen.background == view_.background && screen.cursor_row == view_.cursor_row &&
+                    screen.colours == view_.colours && screen.background == view_.background && screen.cursor_row == view_.cursor_row &&
                     screen.cursor_column == view_.cursor_column &&
                     std::memcmp(screen.memory.data(), memory_.data(), kDisplayBytes) == 0;
   if (same) {
@@ -520,6 +520,7 @@ void WindowHost::present(const ScreenView& screen) {
     std::memcpy(memory_.data(), screen.memory.data(), kDisplayBytes);
     view_.mode = screen.mode;
     view_.palette = screen.palette;
+    view_.colours = screen.colours;
     view_.background = screen.background;
     view_.cursor_row = screen.cursor_row;
     view_.cursor_column = screen.cursor_column;
@@ -910,6 +911,19 @@ std::unique_ptr<Host> make_window_host(const WindowSettings& settings) {
   auto host = std::make_unique<WindowHost>(std::move(video));
   if (!host->open(settings)) return nullptr;
   return host;
+}
+
+bool show_message_dialog(std::string_view title, std::string_view message) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "zub", 1);
+  // SDL wants its texts in UTF-8, which is what they are; the message box
+  // opens and closes the video subsystem it needs by itself.
+  const std::string shown_title(title);
+  const std::string shown_message(message);
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shown_title.c_str(), shown_message.c_str(), nullptr) == 0;
 }
 
 }  // namespace zub::platform

@@ -27,7 +27,8 @@ PixelRect PixelRect::united(const PixelRect& o) const {
 }
 
 PixelRect changed_area(const ScreenView& before, const ScreenView& after) {
-  if (before.mode != after.mode || before.palette != after.palette || before.background != after.background)
+  if (before.mode != after.mode || before.palette != after.palette || before.colours != after.colours ||
+      before.background != after.background)
     return graphics(after.mode) ? PixelRect{0, 0, 320, 200} : PixelRect{0, 0, 640, 200};
   PixelRect area;
   if (graphics(after.mode)) {

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "zub/platform/code_page.h"
 #include "zub/platform/keys.h"
 #include "zub/platform/screen.h"
+#include "zub/platform/utf8.h"
 
 namespace {
 
@@ -152,11 +154,40 @@ TEST(Font, EveryPrintableGlyphIsDrawnAndDistinct) {
   }
 }
 
-TEST(Font, CodesOutsidePrintableAsciiAreBlank) {
+TEST(Font, CodesOutsidePrintableAsciiAndTheCodePagesLettersAreBlank) {
   for (int code = 0; code < 256; ++code) {
-    if (code >= 32 && code <= 126) continue;
+    if ((code >= 32 && code <= 126) || zub::platform::cp437_accented_letter(static_cast<std::uint8_t>(code)))
+      continue;
     for (const std::uint8_t row : font_glyph(static_cast<std::uint8_t>(code))) {
       EXPECT_EQ(row, 0) << "code " << code;
+    }
+  }
+}
+
+// The accented letters of the code page, for children's names: each drawn,
+// unlike any other glyph, in the columns of the font, and standing on the
+// line as its plain letter does (the letter's bottom row, row 7 only for
+// the cedillas, the y and the sharp s); rows 0 and 1 hold the accent or the
+// capital's top, and stay empty only over ç and æ.
+TEST(Font, TheCodePagesLettersAreDrawnAndDistinct) {
+  std::vector<int> drawn;
+  for (int code = 33; code <= 255; ++code)
+    if (code <= 126 || zub::platform::cp437_accented_letter(static_cast<std::uint8_t>(code))) drawn.push_back(code);
+  for (int code = 128; code <= 255; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    if (!zub::platform::cp437_accented_letter(c)) continue;
+    const std::string name = zub::platform::cp437_to_utf8(std::string(1, static_cast<char>(c)));
+    for (int y = 0; y < 8; ++y) EXPECT_FALSE(lit(c, 7, y)) << name << " row " << y;
+    const bool nothing_above = c == 0x87 || c == 0x91;  // ç æ
+    EXPECT_EQ(row_lit(c, 0) || row_lit(c, 1), !nothing_above) << name << ": an accent (or a capital) above";
+    EXPECT_TRUE(row_lit(c, 6)) << name;
+    const bool below = c == 0x80 || c == 0x87 || c == 0x98 || c == 0xE1;  // Ç ç ÿ ß
+    EXPECT_EQ(row_lit(c, 7), below) << name;
+    for (const int other : drawn) {
+      if (other == code) continue;
+      const auto ga = font_glyph(c);
+      const auto gb = font_glyph(static_cast<std::uint8_t>(other));
+      EXPECT_FALSE(std::equal(ga.begin(), ga.end(), gb.begin())) << name << " looks like code " << other;
     }
   }
 }
@@ -255,35 +286,92 @@ TEST(Keys, KeypadDigitsWithNumLock) {
   EXPECT_THROW(zub::platform::keypad_digit(10), std::out_of_range);
 }
 
-TEST(Keys, TypedTextKeepsEveryLetterAsTheNearestOneAKeyTypes) {
+TEST(Keys, TypedTextKeepsTheCodePagesLettersAndTheNearestOneForOthers) {
   struct Case {
     std::string typed;  // UTF-8, as the window system gives it
-    std::string keys;
+    std::string keys;   // code page 437
   };
   const Case cases[] = {
-      {"Zo\u00EB M\u00FCller", "Zoe Muller"},
-      {"Stra\u00DFe", "Strasse"},
-      {"\u00C9lodie Nu\u00F1ez", "Elodie Nunez"},
-      {"S\u00F8ren \u00C6rl\u00F8", "Soren AErlo"},
-      {"\u0141ukasz \u017B\u00F3\u0142w", "Lukasz Zolw"},
+      {"Zo\u00EB M\u00FCller", "Zo\x89 M\x81ller"},
+      {"Stra\u00DFe", "Stra\xE1" "e"},
+      {"\u00C9lodie Nu\u00F1ez", "\x90lodie Nu\xA4" "ez"},
+      {"\u00C5sa \u00C6rl\u00F8 \u00C7a\u011F", "\x8F" "sa \x92rlo \x80" "ag"},
+      // Letters the code page lacks: the nearest it has.
+      {"S\u00F8ren \u00D8", "Soren O"},
+      {"\u0141ukasz \u017B\u00F3\u0142w", "Lukasz Z\xA2lw"},
       {"\u0152uvre \u0133s", "OEuvre ijs"},
-      {"\u00C0\u00FF\u0100\u017F", "AyAs"},  // the ends of the table
+      {"\u0150 \u0151 \u0170 \u0171", "\x99 \x94 \x9A \x81"},  // the double acute: the diaeresis
+      {"\u00C0\u00CB\u00FF\u0100\u017F", "AE\x98" "As"},  // capitals keep their case
       {"plain ASCII 1+2=3!", "plain ASCII 1+2=3!"},
-      // Outside the table: a visible "?" for each character, never nothing.
-      {"\u00D7\u00F7\u00A9", "???"},
+      // No letter: a visible "?" for each character, never nothing; the
+      // code page's signs and Greek letters are none of its letters.
+      {"\u00D7\u00F7\u00A9\u00A3\u03B1", "?????"},
       {"\u0391\u03B1 \u4E2D \U0001F600", "?? ? ?"},
       {"a\xFF" "b\xC3", "a?b?"},  // broken UTF-8
       {"\xC1\xA1\xED\xA0\x80", "?????"},  // an overlong "a" and a surrogate are no letters
       {"a\tb\x7F", "ab"},         // control characters come as keys of their own
   };
-  for (const Case& c : cases) EXPECT_EQ(zub::platform::typeable_text(c.typed), c.keys) << c.keys;
-  // Every letter of the table gives letters only, which the fonts draw.
+  for (const Case& c : cases) EXPECT_EQ(zub::platform::typeable_text(c.typed), c.keys) << c.typed;
+  // Every letter of Latin-1 and Latin Extended-A gives letters only, which
+  // the fonts draw, and each gives a key: an accented letter with scan code
+  // 0, as Alt and the keypad type it.
   for (char32_t cp = 0xC0; cp < 0x180; ++cp) {
     if (cp == 0xD7 || cp == 0xF7) continue;
     std::string utf8{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
     const std::string keys = zub::platform::typeable_text(utf8);
     EXPECT_FALSE(keys.empty()) << std::hex << static_cast<unsigned>(cp);
-    for (const char k : keys) EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(k))) << std::hex << static_cast<unsigned>(cp);
+    for (const char k : keys) {
+      const auto code = static_cast<std::uint8_t>(k);
+      EXPECT_TRUE(std::isalpha(code) || zub::platform::cp437_accented_letter(code))
+          << std::hex << static_cast<unsigned>(cp);
+      const std::optional<Key> key = zub::platform::key_for_char(k);
+      ASSERT_TRUE(key.has_value()) << std::hex << static_cast<unsigned>(cp);
+      EXPECT_EQ(key->ascii, code);
+      if (code >= 0x80) {
+        EXPECT_EQ(key->scan, 0);
+      }
+    }
+  }
+}
+
+// The code page and UTF-8: names go one way for the records and the
+// certificate's file, the other way for the screen.
+TEST(CodePage, TextBothWaysAndTheCaseOfItsLetters) {
+  using namespace zub::platform;
+  EXPECT_EQ(cp437_to_utf8("Zo\x89 M\x81ller \xE1 \x9C\xB0\xFF\r\n"),
+            "Zo\u00EB M\u00FCller \u00DF \u00A3\u2591\u00A0??");  // no control codes in a name
+  EXPECT_EQ(cp437_character('\r'), U'\r');
+  EXPECT_EQ(cp437_character(0x94), U'\u00F6');
+  // Every letter of the code page goes to UTF-8 and back unchanged.
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    const std::string one(1, static_cast<char>(code));
+    if (cp437_accented_letter(static_cast<std::uint8_t>(code))) {
+      const std::string utf8 = cp437_to_utf8(one);
+      EXPECT_EQ(utf8_to_cp437(utf8), one) << code;
+      const std::optional<CodePoint> letter = decode_utf8(utf8, 0);
+      ASSERT_TRUE(letter.has_value()) << code;
+      EXPECT_EQ(cp437_letter(letter->value), code) << code;
+    } else {
+      EXPECT_EQ(utf8_to_cp437(cp437_to_utf8(one)), "?") << code;
+    }
+  }
+  struct Pair {
+    std::uint8_t lower, upper;
+  };
+  // a-z and the pairs of the upper half; letters without a capital, and
+  // anything else, stay.
+  const Pair pairs[] = {{'a', 'A'}, {'z', 'Z'}, {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                        {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+  for (const Pair& p : pairs) {
+    EXPECT_EQ(cp437_upper(p.lower), p.upper) << int{p.lower};
+    EXPECT_EQ(cp437_lower(p.upper), p.lower) << int{p.upper};
+    EXPECT_EQ(cp437_upper(p.upper), p.upper);
+    EXPECT_EQ(cp437_lower(p.lower), p.lower);
+  }
+  for (const std::uint8_t alone : {std::uint8_t{0x83}, std::uint8_t{0x85}, std::uint8_t{0x8B}, std::uint8_t{0xA0},
+                                   std::uint8_t{0xE1}, std::uint8_t{'3'}, std::uint8_t{'\''}, std::uint8_t{0xB0}}) {
+    EXPECT_EQ(cp437_upper(alone), alone) << int{alone};
+    EXPECT_EQ(cp437_lower(alone), alone) << int{alone};
   }
 }
 

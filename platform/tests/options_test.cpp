@@ -20,7 +20,7 @@ class Environment : public ::testing::Test {
   void TearDown() override {
     for (const char* v : {"ZUB_VIDEO", "ZUB_CLOCK", "ZUB_TIME", "ZUB_KEYS", "ZUB_CAPTURE", "ZUB_AUDIO_OUT",
                           "ZUB_PRINTER", "ZUB_PAPER", "ZUB_SHARE_DIR",
-                          "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
+                          "ZUB_FULLSCREEN", "ZUB_WINDOW_SIZE", "ZUB_MUTE", "ZUB_VOLUME", "ZUB_PALETTE", "LC_ALL", "LC_PAPER", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
       ::unsetenv(v);
   }
   static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
@@ -32,15 +32,18 @@ TEST_F(Environment, HeadlessWithoutADisplayAndThenTheVirtualClock) {
   const Options o = options_from_environment();
   EXPECT_EQ(o.video, VideoBackEnd::headless);
   EXPECT_EQ(o.clock, ClockKind::virtual_clock);
+  EXPECT_TRUE(o.echo_console) << "the text screen on standard output when no window shows it";
   set("DISPLAY", ":5");
   const Options w = options_from_environment();
   EXPECT_EQ(w.video, VideoBackEnd::window);
   EXPECT_EQ(w.clock, ClockKind::real_clock);
+  EXPECT_FALSE(w.echo_console) << "the window shows the text screen";
   set("ZUB_VIDEO", "headless");
   set("ZUB_CLOCK", "real");
   const Options h = options_from_environment();
   EXPECT_EQ(h.video, VideoBackEnd::headless);
   EXPECT_EQ(h.clock, ClockKind::real_clock);
+  EXPECT_TRUE(h.echo_console);
 }
 
 TEST_F(Environment, SettingsAreTakenAsGiven) {
@@ -62,6 +65,13 @@ TEST_F(Environment, SettingsAreTakenAsGiven) {
   EXPECT_FALSE(o.window_size.has_value());
   EXPECT_FALSE(o.mute);
   EXPECT_EQ(o.volume, 100);
+  EXPECT_EQ(o.colours, ScreenColours::standard);
+  for (const auto& [name, colours] : {std::pair{"standard", ScreenColours::standard},
+                                      std::pair{"cyan-magenta", ScreenColours::cyan_magenta},
+                                      std::pair{"high-contrast", ScreenColours::high_contrast}}) {
+    set("ZUB_PALETTE", name);
+    EXPECT_EQ(options_from_environment().colours, colours) << name;
+  }
   set("ZUB_FULLSCREEN", "1");
   set("ZUB_WINDOW_SIZE", "1024x768");
   set("ZUB_MUTE", "1");
@@ -123,6 +133,7 @@ TEST_F(Environment, ValuesItDoesNotUnderstandAreRefusedByName) {
       {"ZUB_WINDOW_SIZE", "1024"}, {"ZUB_WINDOW_SIZE", "1024x"}, {"ZUB_WINDOW_SIZE", "100x100"},
       {"ZUB_WINDOW_SIZE", "1024x768x2"}, {"ZUB_WINDOW_SIZE", "-1024x768"},
       {"ZUB_VOLUME", "101"},       {"ZUB_VOLUME", "-1"},    {"ZUB_VOLUME", "50%"},
+      {"ZUB_PALETTE", "1"},        {"ZUB_PALETTE", "High-Contrast"}, {"ZUB_PALETTE", "cyan"},
   };
   for (const auto& [name, value] : bad) {
     set(name, value);

@@ -97,13 +97,40 @@ TEST(KeyScript, TypesCharactersAndNamedKeysAsTheBiosReportsThem) {
   }
 }
 
+// Letters beyond ASCII in UTF-8, as the window's text input delivers them:
+// the code page's letters as themselves, others as the nearest it has.
+TEST(KeyScript, TypesLettersBeyondAsciiAsTheWindowDoes) {
+  Pc pc(with_keys("Zo\u00EB M\u00FCller\u0142\u00DF<Enter>"), "test");
+  const std::vector<Key> expected{{'Z', 0x2C}, {'o', 0x18}, {0x89, 0},    {'M', 0x32}, {0x81, 0}, {'l', 0x26},
+                                  {'l', 0x26}, {'e', 0x12}, {'r', 0x13}, {'l', 0x26}, {0xE1, 0}, {13, 0x1C}};
+  for (const Key& k : expected) {
+    const Key got = pc.read_key();
+    EXPECT_EQ(got.ascii, k.ascii);
+    EXPECT_EQ(got.scan, k.scan);
+  }
+}
+
 TEST(KeyScript, BadScriptsAreRefusedWithTheirPlace) {
-  for (const char* script : {"<Enterr>", "<wait x>", "<F11>", "ab<Enter"}) {
+  struct Case {
+    std::string script;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"<Enterr>", "unknown key <Enterr>"},
+      {"<wait x>", "bad tick count"},
+      {"<F11>", "unknown key <F11>"},
+      {"ab<Enter", "unclosed '<' at offset 2"},
+      {"ab\x01", "cannot type the character code 1 at offset 2"},
+      {"Zo\xEB", "the byte 235 at offset 2 starts no UTF-8 character"},
+      {"a\u20AC", "cannot type the character U+20AC at offset 1"},
+  };
+  for (const Case& c : cases) {
     try {
-      Pc pc(with_keys(script), "test");
-      FAIL() << script << " was accepted";
+      Pc pc(with_keys(c.script), "test");
+      FAIL() << c.script << " was accepted";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find("key script"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
     }
   }
 }
@@ -236,6 +263,44 @@ TEST(Video, ModeSetClearsAndMode4StartsWithPalette1) {
   EXPECT_EQ(shown.pixels[1], 0x00AA00u);
   EXPECT_EQ(shown.pixels[2], 0xAA0000u);
   EXPECT_EQ(shown.pixels[3], 0xAA5500u);
+}
+
+// The setting palette shows the picture's four colours in other colours,
+// each colour still its own: the machine's other palette whichever the
+// program chose (bright with the background's bit 4), or high contrast.
+// Text screens stay as they are.
+TEST(Video, ThePalettesSettingShowsTheFourColoursOtherwise) {
+  struct Case {
+    ScreenColours colours;
+    std::uint8_t palette;
+    std::uint8_t background;
+    std::array<std::uint32_t, 4> shown;
+  };
+  const Case cases[] = {
+      {ScreenColours::standard, 0, 0, {0x000000, 0x00AA00, 0xAA0000, 0xAA5500}},
+      {ScreenColours::standard, 1, 0, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
+      {ScreenColours::cyan_magenta, 0, 0, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
+      {ScreenColours::cyan_magenta, 1, 0, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
+      {ScreenColours::cyan_magenta, 0, 0x11, {0x0000AA, 0x55FFFF, 0xFF55FF, 0xFFFFFF}},
+      {ScreenColours::high_contrast, 0, 0, {0x000000, 0x56B4E9, 0xD55E00, 0xF0E442}},
+      {ScreenColours::high_contrast, 1, 0x11, {0x000000, 0x56B4E9, 0xD55E00, 0xF0E442}},
+  };
+  for (const Case& c : cases) {
+    Options options = Options::headless_virtual();
+    options.colours = c.colours;
+    Pc pc(options, "test");
+    pc.set_video_mode(4);
+    pc.select_palette(c.palette);
+    pc.set_background(c.background);
+    pc.display()[0] = 0x1B;  // colours 0 1 2 3
+    const RgbImage shown = render_screen(pc.screen());
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(shown.pixels[i], c.shown[i]) << static_cast<int>(c.colours) << " palette " << int{c.palette} << " colour " << i;
+    pc.set_video_mode(3);
+    pc.teletype('A');
+    const RgbImage text = render_screen(pc.screen());
+    EXPECT_EQ(*std::max_element(text.pixels.begin(), text.pixels.end()), 0xAAAAAAu) << "grey text as ever";
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -59,8 +59,8 @@ class InUtc : public ::testing::Test {
 // called "test" says it.
 void say(std::string_view line) { std::cerr << "test: " << line << "\n"; }
 
-PrinterDevice make_printer(PrinterDestination destination, const fs::path& data_folder) {
-  return PrinterDevice(say, std::move(destination), printer::Paper::a4, data_folder, [] { return kWhen; });
+PrinterDevice make_printer(PrinterDestination destination, const fs::path& certificates) {
+  return PrinterDevice(say, std::move(destination), printer::Paper::a4, certificates, [] { return kWhen; });
 }
 
 PrintOutcome print(PrinterDevice& printer, const Bytes& job, const PrintJob& description = {"Ann Lee", printer::Turn::left}) {
@@ -88,7 +88,10 @@ TEST_F(InUtc, PdfFileNames) {
       {"Ann Lee", "2026-12-17-1530-Ann-Lee"},
       {"O'Brien  Mc-Kay", "2026-12-17-1530-O-Brien-Mc-Kay"},
       {"../../etc/passwd", "2026-12-17-1530-etc-passwd"},
-      {"Zo\xC3\xAB M\xC3\xBCller", "2026-12-17-1530-Zo-Mller"},  // letters beyond ASCII left out
+      {"Zo\xC3\xAB M\xC3\xBCller", "2026-12-17-1530-Zo\xC3\xAB-M\xC3\xBCller"},  // the letters as typed
+      {"\u00C9mile \u00D7 \u20AC" "5 \u0410\u03B1", "2026-12-17-1530-\u00C9mile-5-\u0410\u03B1"},  // no signs
+      {"Zo\xEB", "2026-12-17-1530-Zo"},  // broken UTF-8 is no letter
+      {std::string(59, 'x') + "\xC3\xAB", "2026-12-17-1530-" + std::string(59, 'x')},  // no letter cut in two
       {"Ann\nLee\t*?", "2026-12-17-1530-Ann-Lee"},
       {"", "2026-12-17-1530-printout"},
       {"***", "2026-12-17-1530-printout"},
@@ -99,13 +102,13 @@ TEST_F(InUtc, PdfFileNames) {
 
 TEST_F(InUtc, PdfFilesNeverReplaceAnything) {
   TempDir dir;
-  PrinterDevice printer = make_printer(PrinterDestination::pdf(), dir.path());
-  // The folder is made for the first printout.
+  // The folder is made for the first printout, with the folders above it.
+  const fs::path folder = dir.path() / "Documents" / "Zub certificates";
+  PrinterDevice printer = make_printer(PrinterDestination::pdf(), folder);
   PrintOutcome outcome = print(printer, kBand);
   EXPECT_EQ(outcome.result, Result::saved) << outcome.error;
-  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee.pdf");
-  const fs::path folder = dir.path() / "certificates";
-  const std::string first = dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf");
+  EXPECT_EQ(outcome.file, folder / "2026-12-17-1530-Ann-Lee.pdf");
+  const std::string first = dir.read("Documents/Zub certificates/2026-12-17-1530-Ann-Lee.pdf");
   EXPECT_EQ(first.substr(0, 5), "%PDF-");
   EXPECT_NE(first.find("/Title (Zub certificate for Ann Lee)"), std::string::npos) << "the document's title";
   EXPECT_EQ(mode_of(folder / "2026-12-17-1530-Ann-Lee.pdf"), ordinary_mode());
@@ -118,12 +121,12 @@ TEST_F(InUtc, PdfFilesNeverReplaceAnything) {
   // Taken names: the next number; a link in the way is not followed.
   fs::create_symlink(dir.path() / "elsewhere.pdf", folder / "2026-12-17-1530-Ann-Lee-2.pdf");
   outcome = print(printer, kBand);
-  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee-3.pdf");
+  EXPECT_EQ(outcome.file, folder / "2026-12-17-1530-Ann-Lee-3.pdf");
   outcome = print(printer, kBand, {"Ann Lee", printer::Turn::none});
-  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee-4.pdf");
+  EXPECT_EQ(outcome.file, folder / "2026-12-17-1530-Ann-Lee-4.pdf");
   EXPECT_FALSE(fs::exists(dir.path() / "elsewhere.pdf"));
-  EXPECT_EQ(dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf"), first);
-  const auto portrait = pdf_pages(dir.read("certificates/2026-12-17-1530-Ann-Lee-4.pdf"));
+  EXPECT_EQ(dir.read("Documents/Zub certificates/2026-12-17-1530-Ann-Lee.pdf"), first);
+  const auto portrait = pdf_pages(dir.read("Documents/Zub certificates/2026-12-17-1530-Ann-Lee-4.pdf"));
   ASSERT_EQ(portrait.size(), 1u);
   EXPECT_LT(portrait[0].first, portrait[0].second) << "a printout not turned stays a portrait sheet";
 }
@@ -131,19 +134,20 @@ TEST_F(InUtc, PdfFilesNeverReplaceAnything) {
 TEST_F(InUtc, PdfFolderThatCannotBeWritten) {
   TempDir dir;
   struct Case {
-    fs::path data_folder;
+    fs::path folder;
     std::string error;
   };
   dir.write("file", "");
   fs::create_directory(dir.path() / "taken");
   dir.write("taken/certificates", "a file");
+  const fs::path under_a_file = dir.path() / "file" / "Documents" / "certificates";
+  const fs::path taken = dir.path() / "taken" / "certificates";
   const Case cases[] = {
-      {dir.path() / "gone", "cannot make the folder certificates: No such file or directory"},
-      {dir.path() / "file", "cannot make the folder certificates: Not a directory"},
-      {dir.path() / "taken", "cannot open the folder certificates: Not a directory"},
+      {under_a_file, "cannot make the folder " + under_a_file.string() + ": Not a directory"},
+      {taken, "cannot open the folder " + taken.string() + ": Not a directory"},
   };
   for (const Case& c : cases) {
-    PrinterDevice printer = make_printer(PrinterDestination::pdf(), c.data_folder);
+    PrinterDevice printer = make_printer(PrinterDestination::pdf(), c.folder);
     ::testing::internal::CaptureStderr();
     const PrintOutcome outcome = print(printer, kBand);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
@@ -158,19 +162,19 @@ TEST_F(InUtc, CupsThatDoesNotTakeTheJobKeepsThePdf) {
   TempDir dir;
   const std::string socket = (dir.path() / "no-cupsd.sock").string();
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
-  PrinterDevice printer = make_printer(PrinterDestination::cups("Office"), dir.path());
+  PrinterDevice printer = make_printer(PrinterDestination::cups("Office"), dir.path() / "certificates");
   ::testing::internal::CaptureStderr();
   const PrintOutcome outcome = print(printer, kBand);
   const std::string said = ::testing::internal::GetCapturedStderr();
   ::unsetenv("CUPS_SERVER");
   EXPECT_EQ(outcome.result, Result::failed);
+  EXPECT_EQ(outcome.problem, PrintOutcome::Problem::printer_not_answering);
   EXPECT_EQ(outcome.destination, PrinterDestination::Kind::cups);
   EXPECT_EQ(outcome.printer, "Office");
   EXPECT_EQ(outcome.error, "cannot reach the print service (CUPS) at " + socket + "; is cupsd running?");
-  EXPECT_EQ(outcome.file, "certificates/2026-12-17-1530-Ann-Lee.pdf");
+  EXPECT_EQ(outcome.kept, dir.path() / "certificates" / "2026-12-17-1530-Ann-Lee.pdf");
   EXPECT_EQ(dir.read("certificates/2026-12-17-1530-Ann-Lee.pdf").substr(0, 5), "%PDF-");
-  EXPECT_EQ(said, "test: printout not printed: " + outcome.error +
-                      "; kept as certificates/2026-12-17-1530-Ann-Lee.pdf\n");
+  EXPECT_EQ(said, "test: printout not printed: " + outcome.error + "; kept as " + outcome.kept.string() + "\n");
 }
 
 TEST(PrinterDevice, RawAppendsWholeJobs) {
@@ -217,7 +221,9 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(cut.result, Result::failed);
-  EXPECT_EQ(cut.error, "cannot write to " + (dir.path() / "lpt.prn").string() + ": File too large");
+  // (The PDF it is to be kept as is too large for that file size too.)
+  EXPECT_TRUE(cut.error.starts_with("cannot write to " + (dir.path() / "lpt.prn").string() + ": File too large"))
+      << cut.error;
   EXPECT_EQ(dir.read("lpt.prn"), earlier);
 
   struct Case {
@@ -229,13 +235,21 @@ TEST(PrinterDevice, RawWriteThatFailsLeavesNoHalfJob) {
       {dir.path() / "gone" / "lpt.prn",
        "cannot open " + (dir.path() / "gone" / "lpt.prn").string() + ": No such file or directory"},
   };
+  // Not printed, the printout is kept as a PDF, as for the print service.
   for (const Case& c : cases) {
-    PrinterDevice printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, dir.path());
+    TempDir game;
+    PrinterDevice printer(say, PrinterDestination::raw(c.file), printer::Paper::a4, game.path() / "certificates");
     ::testing::internal::CaptureStderr();
     const PrintOutcome outcome = print(printer, kBand);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "\n");
+    const std::set<std::string> kept = files_in(game.path() / "certificates");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test: printout not printed: " + c.error + "; kept as " +
+                                                            (game.path() / "certificates" / *kept.begin()).string() + "\n");
     EXPECT_EQ(outcome.result, Result::failed);
+    EXPECT_EQ(outcome.problem, PrintOutcome::Problem::cannot_send);
     EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.kept, game.path() / "certificates" / *kept.begin());
+    EXPECT_EQ(game.read("certificates/" + *kept.begin()).substr(0, 5), "%PDF-");
   }
 }
 
@@ -337,8 +351,10 @@ TEST(PrinterDevice, JobsOfAProgram) {
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(pc.exit(0), ProgramExit);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::regex_match(said, std::regex("test: printout saved as certificates/"
-                                                  "[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}-printout\\.pdf\n")))
+    const std::string head = "test: printout saved as " + (dir.path() / "certificates").string() + "/";
+    ASSERT_TRUE(said.starts_with(head)) << said;
+    EXPECT_TRUE(std::regex_match(said.substr(head.size()),
+                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}-printout\\.pdf\n")))
         << said;
   }
   const std::set<std::string> files = files_in(dir.path() / "certificates");
@@ -354,6 +370,33 @@ TEST(PrinterDevice, JobsOfAProgram) {
     EXPECT_NEAR(pages[0].second, turned ? 612 : 792, 0.1) << name;
   }
   EXPECT_EQ(ann, 2);
+
+  // The folder the options set (zub's "Zub certificates" of the documents
+  // folder) takes the place of the game folder's.
+  o.certificates_dir = dir.path() / "Documents" / "Zub certificates";
+  Pc pc(o, "test");
+  pc.printer_write(kBand);
+  const PrintOutcome outcome = pc.printer_end_job({"Ann Lee", printer::Turn::left});
+  EXPECT_EQ(outcome.result, Result::saved);
+  EXPECT_EQ(outcome.file.parent_path(), o.certificates_dir);
+  EXPECT_EQ(files_in(o.certificates_dir).size(), 1u);
+  EXPECT_EQ(files_in(dir.path() / "certificates").size(), 3u);
+}
+
+// A raw printer file named without a folder is in the DOS current
+// directory, named as a whole path without "/./" or "/../" in it.
+TEST(PrinterDevice, ARelativeRawFileIsMadeWholeOnce) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "game");
+  Options o = Options::headless_virtual();
+  o.directory = dir.path() / "game" / ".";
+  o.printer = PrinterDestination::raw("../game/./lpt.prn");
+  Pc pc(o, "test");
+  EXPECT_EQ(pc.options().printer.file, dir.path() / "game" / "lpt.prn");
+  pc.printer_write(kBand);
+  const PrintOutcome outcome = pc.printer_end_job({});
+  EXPECT_EQ(outcome.result, Result::sent);
+  EXPECT_EQ(outcome.file, dir.path() / "game" / "lpt.prn");
 }
 
 }  // namespace

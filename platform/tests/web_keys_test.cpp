@@ -19,14 +19,17 @@ TEST(WebKeys, ThePagesInputsAsThePcKeyboardGivesThem) {
     std::vector<Key> keys;
   };
   const Case cases[] = {
-      // Characters, with the scan codes of a US keyboard; letters beyond
-      // ASCII as their plain letters; what cannot be typed as "?".
+      // Characters, with the scan codes of a US keyboard; the letters of
+      // the PC's code page as themselves (scan code 0, as Alt and the
+      // keypad type them), other letters as the nearest ones it has; what
+      // cannot be typed as "?".
       {kZubPageText, "a", {Key{'a', 0x1E}}},
       {kZubPageText, "A", {Key{'A', 0x1E}}},
       {kZubPageText, "7", {Key{'7', 0x08}}},
       {kZubPageText, " ", {keys::kSpace}},
-      {kZubPageText, "\u00EB", {Key{'e', 0x12}}},
-      {kZubPageText, "\u00DF", {Key{'s', 0x1F}, Key{'s', 0x1F}}},
+      {kZubPageText, "\u00EB", {Key{0x89, 0}}},
+      {kZubPageText, "\u00DF", {Key{0xE1, 0}}},
+      {kZubPageText, "\u0142", {Key{'l', 0x26}}},
       {kZubPageText, "\u674E", {Key{'?', 0x35}}},
       // Named keys.
       {kZubPageKey, "Enter", {keys::kEnter}},

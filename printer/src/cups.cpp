@@ -26,9 +26,13 @@ struct Options {
 
 bool failed(ipp_status_t status) { return status > IPP_STATUS_OK_EVENTS_COMPLETE; }
 
+// The print service's reason, to go on inside a line: its full stop and
+// trailing blanks go ("... not accepting jobs." would end up "jobs.; kept").
 std::string reason() {
   const char* text = cupsLastErrorString();
-  return text != nullptr && *text != 0 ? text : "no reason given";
+  std::string said = text != nullptr ? text : "";
+  while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
+  return said.empty() ? "no reason given" : said;
 }
 
 }  // namespace
@@ -48,19 +52,25 @@ CupsSubmission send_to_cups(std::span<const std::uint8_t> pdf, std::string_view 
     const std::string server = cupsServer();
     const std::string where = server.starts_with("/") ? server : server + ":" + std::to_string(ippPort());
     result.error = "cannot reach the print service (CUPS) at " + where + "; is cupsd running?";
+    result.failure = CupsSubmission::Failure::no_service;
     return result;
   }
   std::unique_ptr<cups_dest_t, DestFree> dest(
       cupsGetNamedDest(http.get(), queue.empty() ? nullptr : queue_name.c_str(), nullptr));
   if (!dest) {
-    if (queue.empty())
+    if (queue.empty()) {
       result.error = "no default printer is set up";
-    else
+      result.failure = CupsSubmission::Failure::no_default_queue;
+    } else {
       result.error = "there is no printer queue named " + queue_name;
+      result.failure = CupsSubmission::Failure::no_such_queue;
+    }
     return result;
   }
   result.destination = dest->name;
   std::unique_ptr<cups_dinfo_t, InfoFree> info(cupsCopyDestInfo(http.get(), dest.get()));
+  // From here on the queue is there: whatever fails, it did not take the job.
+  result.failure = CupsSubmission::Failure::refused;
   if (!info) {
     result.error = "cannot reach the printer " + result.destination + ": " + reason();
     return result;
@@ -95,6 +105,7 @@ CupsSubmission send_to_cups(std::span<const std::uint8_t> pdf, std::string_view 
   if (failed(cupsFinishDestDocument(http.get(), dest.get(), info.get())))
     return cancel("the printer " + result.destination + " refused the document: ");
   result.job_id = job;
+  result.failure = CupsSubmission::Failure::none;
   return result;
 }
 

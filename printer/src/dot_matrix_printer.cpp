@@ -14,8 +14,9 @@ void DotMatrixPrinter::feed(std::span<const std::uint8_t> bytes) { interpreter_.
 
 void DotMatrixPrinter::page_done(Page&& page) {
   if (!pdf_) pdf_ = std::make_unique<PdfDocument>(settings_.title);
-  pdf_->add_page(page, settings_.turn);
-  if (settings_.png) png_pages_.push_back(render_png(page, settings_.png_dots_per_inch, settings_.turn));
+  pdf_->add_page(page, settings_.turn, settings_.placement);
+  if (settings_.png)
+    png_pages_.push_back(render_png(page, settings_.png_dots_per_inch, settings_.turn, settings_.placement));
 }
 
 FinishedJob DotMatrixPrinter::end_job() {

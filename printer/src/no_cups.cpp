@@ -5,7 +5,7 @@
 namespace zub::printer {
 
 CupsSubmission send_to_cups(std::span<const std::uint8_t>, std::string_view queue, std::string_view, Paper, Turn) {
-  return {"this build has no print service (CUPS)", std::string(queue), 0};
+  return {"this build has no print service (CUPS)", CupsSubmission::Failure::no_service, std::string(queue), 0};
 }
 
 }  // namespace zub::printer

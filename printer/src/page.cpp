@@ -1,5 +1,6 @@
 #include "zub/printer/page.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -25,7 +26,29 @@ void Page::add_dot(int x, int y) {
   if ((word & bit) == 0) {
     word |= bit;
     ++dot_count_;
+    take_in(x, y, x, y);
   }
+}
+
+void Page::take_in(int left, int top, int right, int bottom) {
+  if (!extent_) {
+    extent_ = Extent{left, top, right, bottom};
+    return;
+  }
+  extent_->left = std::min(extent_->left, left);
+  extent_->top = std::min(extent_->top, top);
+  extent_->right = std::max(extent_->right, right);
+  extent_->bottom = std::max(extent_->bottom, bottom);
+}
+
+std::optional<Page::Extent> Page::extent() const { return extent_; }
+
+Page::Shift Page::centring_shift() const {
+  if (!extent_) return {};
+  const PaperSize sheet = paper_size(paper_);
+  const double middle_across = (extent_->left + extent_->right) / 2.0 / kAcrossPerInch;
+  const double middle_down = (extent_->top + extent_->bottom) / 2.0 / kDownPerInch;
+  return {sheet.width_in / 2 - middle_across, sheet.height_in / 2 - middle_down};
 }
 
 bool Page::has_dot(int x, int y) const {
@@ -48,6 +71,7 @@ void Page::for_each_dot(const std::function<void(int x, int y)>& f) const {
 bool Page::add_character(int x, int y, int pitch, int width, bool italic, char c) {
   if (characters_ >= kMaxCharacters) return false;
   ++characters_;
+  take_in(x, y, x + width, y + 8 * kPinPitch);
   if (!text_.empty()) {
     TextRun& last = text_.back();
     if (last.y == y && last.pitch == pitch && last.width == width && last.italic == italic &&

@@ -57,6 +57,8 @@ struct Matrix {
   double a, b, c, d, e, f;
 
   Matrix scaled(double s) const { return {a * s, b * s, c * s, d * s, e, f}; }
+  // The same after moving its points by (dx, dy) first.
+  Matrix moved(double dx, double dy) const { return {a, b, c, d, e + a * dx + c * dy, f + b * dx + d * dy}; }
   std::string text() const {
     return number(a) + " " + number(b) + " " + number(c) + " " + number(d) + " " + number(e) + " " + number(f);
   }
@@ -215,11 +217,13 @@ void PlainPdfDocument::begin_object(std::size_t n) {
   append(std::to_string(n) + " 0 obj\n");
 }
 
-void PlainPdfDocument::add_page(const Page& page, Turn turn) {
+void PlainPdfDocument::add_page(const Page& page, Turn turn, Placement placement) {
   if (finished_) throw std::logic_error("page added to a finished PDF document");
   const PaperSize sheet = paper_size(page.paper());
   const PaperSize seen = turned(sheet, turn);
-  const Matrix to_page = sheet_to_page(sheet, turn);
+  const Page::Shift shift = placement == Placement::centred ? page.centring_shift() : Page::Shift{};
+  const Matrix to_page =
+      sheet_to_page(sheet, turn).moved(shift.across_in * kPointsPerInch, shift.down_in * kPointsPerInch);
 
   std::string drawing;
   draw_dots(drawing, page, to_page);

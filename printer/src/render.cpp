@@ -105,10 +105,12 @@ class DotStamper {
       }
   }
 
-  void stamp(const Page& page, Turn turn, unsigned char* data, int width, int height, int stride) const {
+  void stamp(const Page& page, Turn turn, Page::Shift moved, unsigned char* data, int width, int height,
+             int stride) const {
     const PaperSize sheet = paper_size(page.paper());
     page.for_each_dot([&](int x, int y) {
-      const PointIn at = turned(PointIn{static_cast<double>(x) / kAcrossPerInch, static_cast<double>(y) / kDownPerInch},
+      const PointIn at = turned(PointIn{static_cast<double>(x) / kAcrossPerInch + moved.across_in,
+                                        static_cast<double>(y) / kDownPerInch + moved.down_in},
                                 sheet, turn);
       const double cx = at.x * dpi_;
       const double cy = at.y * dpi_;
@@ -161,6 +163,11 @@ void turn_drawing(cairo_t* cr, PaperSize sheet, Turn turn) {
   }
 }
 
+// The shift of the drawing on the sheet for a placement.
+Page::Shift shift_for(const Page& page, Placement placement) {
+  return placement == Placement::centred ? page.centring_shift() : Page::Shift{};
+}
+
 }  // namespace
 
 struct PdfDocument::Drawing {
@@ -177,13 +184,15 @@ PdfDocument::PdfDocument(const std::string& title) : drawing_(std::make_unique<D
 
 PdfDocument::~PdfDocument() = default;
 
-void PdfDocument::add_page(const Page& page, Turn turn) {
+void PdfDocument::add_page(const Page& page, Turn turn, Placement placement) {
   if (!drawing_->surface) throw std::logic_error("page added to a finished PDF document");
   const PaperSize sheet = paper_size(page.paper());
   const PaperSize size = turned(sheet, turn);
   cairo_pdf_surface_set_size(drawing_->surface.get(), points(size.width_in), points(size.height_in));
   Context cr(cairo_create(drawing_->surface.get()));
   turn_drawing(cr.get(), sheet, turn);
+  const Page::Shift shift = shift_for(page, placement);
+  cairo_translate(cr.get(), points(shift.across_in), points(shift.down_in));
   draw_dots(cr.get(), page);
   draw_text(cr.get(), page);
   cairo_show_page(cr.get());
@@ -206,7 +215,8 @@ PixelSize png_size(Paper paper, double dots_per_inch, Turn turn) {
           static_cast<int>(std::lround(size.height_in * dots_per_inch))};
 }
 
-std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Turn turn) {
+std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Turn turn, Placement placement) {
+  const Page::Shift shift = shift_for(page, placement);
   const PixelSize pixels = png_size(page.paper(), dots_per_inch, turn);
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height));
   check(cairo_surface_status(surface.get()), "make a picture of the page");
@@ -218,13 +228,14 @@ std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Tur
   }
   cairo_surface_flush(surface.get());
   DotStamper(dots_per_inch)
-      .stamp(page, turn, cairo_image_surface_get_data(surface.get()), pixels.width, pixels.height,
+      .stamp(page, turn, shift, cairo_image_surface_get_data(surface.get()), pixels.width, pixels.height,
              cairo_image_surface_get_stride(surface.get()));
   cairo_surface_mark_dirty(surface.get());
   {
     Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), dots_per_inch / kPointsPerInch, dots_per_inch / kPointsPerInch);
     turn_drawing(cr.get(), paper_size(page.paper()), turn);
+    cairo_translate(cr.get(), points(shift.across_in), points(shift.down_in));
     draw_text(cr.get(), page);
     check(cairo_status(cr.get()), "draw the page");
   }

@@ -16,14 +16,14 @@ PdfDocument::PdfDocument(const std::string& title) : drawing_(std::make_unique<D
 
 PdfDocument::~PdfDocument() = default;
 
-void PdfDocument::add_page(const Page& page, Turn turn) {
-  drawing_->pdf.add_page(page, turn);
+void PdfDocument::add_page(const Page& page, Turn turn, Placement placement) {
+  drawing_->pdf.add_page(page, turn, placement);
   ++pages_;
 }
 
 std::vector<std::uint8_t> PdfDocument::finish() { return drawing_->pdf.finish(); }
 
-std::vector<std::uint8_t> render_png(const Page&, double, Turn) {
+std::vector<std::uint8_t> render_png(const Page&, double, Turn, Placement) {
   throw std::runtime_error("cannot make a picture of the page: this build draws no pictures of pages (no cairo)");
 }
 

@@ -2,6 +2,7 @@
 // and characters land on the sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,10 +17,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-// ESC K with its data.
+// ESC K with its data, made at its whole size at once (appending to the
+// four bytes of the command made GCC 12 see a copy past their end).
 Bytes esc_k(const Bytes& columns) {
-  Bytes b{0x1B, 'K', static_cast<std::uint8_t>(columns.size() % 256), static_cast<std::uint8_t>(columns.size() / 256)};
-  b.insert(b.end(), columns.begin(), columns.end());
+  Bytes b(4 + columns.size());
+  b[0] = 0x1B;
+  b[1] = 'K';
+  b[2] = static_cast<std::uint8_t>(columns.size() % 256);
+  b[3] = static_cast<std::uint8_t>(columns.size() / 256);
+  std::copy(columns.begin(), columns.end(), b.begin() + 4);
   return b;
 }
 

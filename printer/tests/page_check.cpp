@@ -1,8 +1,9 @@
-// printer_page_check [--turn left|right] JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]
+// printer_page_check [--turn left|right] [--centred] JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]
 //
 // Says whether the page picture (from any renderer: ours, or a print queue's
 // PDF turned into PNG) shows the dots of the printer job at their places;
-// with --turn, on a picture of the sheet turned so.
+// with --turn, on a picture of the sheet turned so; with --centred, at the
+// places of the printout moved as a whole to the middle of the sheet.
 // Exit status 0 when it does, 1 when it does not, 2 on bad arguments.
 #include <fstream>
 #include <iostream>
@@ -25,8 +26,14 @@ int main(int argc, char** argv) {
     argv += 2;
     argc -= 2;
   }
+  zub::printer::Placement placement = zub::printer::Placement::as_printed;
+  if (argc > 1 && std::string(argv[1]) == "--centred") {
+    placement = zub::printer::Placement::centred;
+    ++argv;
+    --argc;
+  }
   if (argc < 4 || argc > 5) {
-    std::cerr << "usage: printer_page_check [--turn left|right] JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]\n";
+    std::cerr << "usage: printer_page_check [--turn left|right] [--centred] JOB.prn PAGE.png DPI [MAX_SHIFT_INCHES]\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -47,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const double dpi = std::stod(argv[3]);
   const double shift = argc == 5 ? std::stod(argv[4]) : 0.05;
-  const PrintoutCheck check = check_printout(*dots, *page, dpi, shift, turn);
+  const PrintoutCheck check = check_printout(*dots, *page, dpi, shift, turn, placement);
   std::cout << (check.ok ? "printout matches: " : "printout DOES NOT match: ") << check.summary << "\n";
   return check.ok ? 0 : 1;
 }

@@ -167,16 +167,23 @@ TEST(PlainPdf, DotsAtTheirPlacesOnEveryTurnAndPaper) {
     Turn turn;
     int width, height;  // at 300 dots an inch
     std::vector<std::pair<double, double>> dots;  // inches from the top left corner, as seen
+    Placement placement = Placement::as_printed;
   };
+  // Centred, the middle of the dots' rectangle (2 inches across, 1.5 down)
+  // goes to the middle of the sheet.
+  const double sx = w / 2 - 2;
+  const double sy = h / 2 - 1.5;
   const Case cases[] = {
       {&a4, Turn::none, 2480, 3508, {{1, 2}, {3, 1}}},
       {&a4, Turn::left, 3508, 2480, {{2, w - 1}, {1, w - 3}}},  // the right edge at the top
       {&a4, Turn::right, 3508, 2480, {{h - 2, 1}, {h - 1, 3}}},  // the left edge at the top
       {&letter, Turn::left, 3300, 2550, {{2, 8.5 - 1}, {1, 8.5 - 3}}},
+      {&a4, Turn::none, 2480, 3508, {{1 + sx, 2 + sy}, {3 + sx, 1 + sy}}, Placement::centred},
+      {&a4, Turn::left, 3508, 2480, {{2 + sy, w - 1 - sx}, {1 + sy, w - 3 - sx}}, Placement::centred},
   };
   PlainPdfDocument pdf;
-  for (const Case& c : cases) pdf.add_page(*c.page, c.turn);
-  EXPECT_EQ(pdf.page_count(), 4);
+  for (const Case& c : cases) pdf.add_page(*c.page, c.turn, c.placement);
+  EXPECT_EQ(pdf.page_count(), static_cast<int>(std::size(cases)));
   const Written written = write(pdf.finish(), "pages.pdf");
   for (std::size_t n = 0; n < std::size(cases); ++n) {
     const Case& c = cases[n];

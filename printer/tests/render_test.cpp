@@ -181,5 +181,64 @@ TEST(Render, TurnedSheets) {
   }
 }
 
+// A printout moved to the middle of the sheet: the middle of its dots'
+// rectangle on the middle of the sheet, every dot at its size and its place
+// against the others, on either paper and turned or not; the PDF page the
+// same.
+TEST(Render, CentredSheets) {
+  const bool poppler = std::system("command -v pdftoppm >/dev/null 2>&1") == 0;
+  for (const Paper paper : {Paper::a4, Paper::letter}) {
+    // Dots 1 inch from the left and 2 inches down, and 3 inches from the
+    // left and 1 inch down: the middle of their rectangle is 2 inches from
+    // the left and 1.5 down.
+    Page page(paper);
+    page.add_dot(720, 432);
+    page.add_dot(2160, 216);
+    const PaperSize sheet = paper_size(paper);
+    const Page::Shift shift = page.centring_shift();
+    EXPECT_NEAR(shift.across_in, sheet.width_in / 2 - 2, 1e-9);
+    EXPECT_NEAR(shift.down_in, sheet.height_in / 2 - 1.5, 1e-9);
+    for (const Turn turn : {Turn::none, Turn::left, Turn::right}) {
+      SCOPED_TRACE(std::string(paper_name(paper)) + ", turned " + std::string(turn_name(turn)));
+      std::vector<PointIn> seen;
+      for (const PointIn on_sheet : {PointIn{1, 2}, PointIn{3, 1}})
+        seen.push_back(turned(PointIn{on_sheet.x + shift.across_in, on_sheet.y + shift.down_in}, sheet, turn));
+      const std::optional<GreyImage> image = testing::decode_png(render_png(page, 300, turn, Placement::centred));
+      ASSERT_TRUE(image.has_value());
+      std::size_t ink = 0;
+      for (std::uint8_t p : image->pixels) ink += p < 128;
+      EXPECT_LE(ink, 2u * 20) << "two dots and nothing else";
+      for (const PointIn at : seen)
+        EXPECT_TRUE(image->inked(static_cast<int>(at.x * 300), static_cast<int>(at.y * 300))) << at.x << ", " << at.y;
+      if (!poppler || turn == Turn::right) continue;
+      PdfDocument pdf;
+      pdf.add_page(page, turn, Placement::centred);
+      const std::vector<std::uint8_t> bytes = pdf.finish();
+      test_support::TempDir dir;
+      std::ofstream(dir.path() / "page.pdf", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      const std::string command = "pdftoppm -r 300 -png -singlefile '" + (dir.path() / "page.pdf").string() +
+                                  "' '" + (dir.path() / "page").string() + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      const std::optional<GreyImage> shown = testing::read_png(dir.path() / "page.png");
+      ASSERT_TRUE(shown.has_value());
+      for (const PointIn at : seen)
+        EXPECT_TRUE(shown->inked(static_cast<int>(at.x * 300), static_cast<int>(at.y * 300)))
+            << "PDF " << at.x << ", " << at.y;
+    }
+  }
+  // Characters count with their cells; a blank page stays where it is.
+  Page text(Paper::a4);
+  text.add_character(720, 216, 72, 72, false, 'H');
+  const std::optional<Page::Extent> extent = text.extent();
+  ASSERT_TRUE(extent.has_value());
+  EXPECT_EQ(extent->left, 720);
+  EXPECT_EQ(extent->right, 792);
+  EXPECT_EQ(extent->top, 216);
+  EXPECT_EQ(extent->bottom, 216 + 8 * kPinPitch);
+  EXPECT_FALSE(Page(Paper::a4).extent().has_value());
+  EXPECT_EQ(Page(Paper::a4).centring_shift().across_in, 0);
+}
+
 }  // namespace
 }  // namespace zub::printer

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,31 @@ TEST(ZubPrint, WritesPdfAndPictures) {
   ASSERT_TRUE(turned.has_value());
   EXPECT_EQ(turned->width, 585);
   EXPECT_EQ(turned->height, 413);
+
+  // Where the printer put it (from the top left corner) unless asked for
+  // the middle of the page.
+  const auto ink_box = [](const zub::printer::testing::GreyImage& picture) {
+    int left = picture.width, right = 0, top = picture.height, bottom = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        if (picture.inked(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return std::array<int, 4>{left, picture.width - 1 - right, top, picture.height - 1 - bottom};
+  };
+  const auto plain = zub::printer::testing::read_png(dir.path() / "page.png");
+  ASSERT_TRUE(plain.has_value());
+  const std::array<int, 4> as_printed = ink_box(*plain);
+  EXPECT_LT(as_printed[0], as_printed[1]) << "nearer the left edge";
+  EXPECT_EQ(zub_print(dir, "--paper a4 --dpi 150 --centre job.prn centred.png").status, 0);
+  const auto centred = zub::printer::testing::read_png(dir.path() / "centred.png");
+  ASSERT_TRUE(centred.has_value());
+  const std::array<int, 4> margins = ink_box(*centred);
+  EXPECT_NEAR(margins[0], margins[1], 4) << "left and right, in pixels at 150 dpi";
+  EXPECT_NEAR(margins[2], margins[3], 4) << "top and bottom, in pixels at 150 dpi";
 }
 
 TEST(ZubPrint, InputsThatDoNotPrint) {

@@ -2,7 +2,7 @@
 // zub-printer.prn) as the printer would have printed it, to PDF or PNG, and
 // can hand the PDF to a CUPS print queue.
 //
-//   zub-print [--paper a4|letter] [--turn left|right] [--png] [--dpi N]
+//   zub-print [--paper a4|letter] [--turn left|right] [--centre] [--png] [--dpi N]
 //             [--max-pages N] [--cups[=QUEUE]] [--title TEXT] IN.prn [OUT.pdf|OUT.png]
 //
 // Exit status: 0 done, 1 the input could not be read (or is larger than
@@ -34,13 +34,15 @@ namespace fs = std::filesystem;
 using namespace zub::printer;
 
 constexpr const char* kUsage =
-    "usage: zub-print [--paper a4|letter] [--turn left|right] [--png] [--dpi N]\n"
+    "usage: zub-print [--paper a4|letter] [--turn left|right] [--centre] [--png] [--dpi N]\n"
     "                 [--max-pages N] [--cups[=QUEUE]] [--title TEXT] IN.prn [OUT.pdf|OUT.png]\n"
     "Renders Epson printer bytes as a 9-pin printer prints them: a PDF document,\n"
     "or PNG pictures (OUT.png, then OUT-2.png ... for further pages).\n"
     "  --paper      the paper (default: the locale's paper size, else A4)\n"
     "  --turn       pages of the sheet turned a quarter turn to the left or right,\n"
     "               for a printout that lies sideways (the certificate: left)\n"
+    "  --centre     the printout in the middle of each page (default: where the\n"
+    "               printer put it, its head starting 1/4 inch from the edges)\n"
     "  --png        write PNG pictures (also chosen by a name ending in .png)\n"
     "  --dpi N      resolution of the PNG pictures (default 150)\n"
     "  --max-pages  render at most N pages (default 100)\n"
@@ -100,6 +102,8 @@ Command parse(int argc, char** argv) {
       const std::optional<Turn> turn = parse_turn(text);
       if (!turn) usage_error("--turn is left, right or none, not \"" + text + "\"");
       c.settings.turn = *turn;
+    } else if (arg == "--centre") {
+      c.settings.placement = Placement::centred;
     } else if (arg == "--png") {
       c.png = true;
     } else if (arg == "--dpi") {

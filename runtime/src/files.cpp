@@ -110,6 +110,27 @@ void Services::print_number_line(int number, double value) {
   if (!f.file.write(detail::number_text(value) + "\n")) fail(RunError::disk_full, "PRINT #", detail);
 }
 
+void Services::write_items(int number, std::span<const DataItem> items) {
+  OpenFile& f = file_for(number, "WRITE #");
+  const std::string detail = "#" + std::to_string(number) + ", " + in_quotes(f.name);
+  if (f.mode != platform::FileMode::write) fail(RunError::bad_file_mode, "WRITE #", detail + " is open for input");
+  std::string line;
+  for (const DataItem& item : items) {
+    if (!line.empty()) line += ',';
+    if (const auto* text = std::get_if<std::string_view>(&item)) {
+      // A text goes in quotes, which it cannot hold itself.
+      line += '"';
+      for (const char c : *text)
+        if (c != '"') line += c;
+      line += '"';
+    } else {
+      line += std::to_string(std::get<std::int32_t>(item));
+    }
+  }
+  // Text mode turns the line end into CR LF.
+  if (!f.file.write(line + "\n")) fail(RunError::disk_full, "WRITE #", detail);
+}
+
 void Services::close(int number) {
   const auto it = files_.find(number);
   if (it == files_.end()) return;

@@ -93,6 +93,30 @@ TEST(NumberLines, EndClosesTheFilesAndEndsWithStatusZero) {
   EXPECT_EQ(m.errors.str(), "");
 }
 
+// ---- WRITE # --------------------------------------------------------------
+
+// Texts in quotes (a quote inside left out), numbers without blanks, commas
+// between; INPUT # reads each item back as it was written.
+TEST(WriteLines, ItemsInQuotesAndCommasThatInputReadsBack) {
+  Machine m;
+  m.s.open_output(1, "IN.DAT");
+  const DataItem items[] = {std::string_view("3 digits, borrowing"), 245, std::string_view("say \"hi\""), -7};
+  m.s.write_items(1, items);
+  m.s.write_items(1, std::span<const DataItem>{});
+  m.s.close(1);
+  EXPECT_EQ(m.dir.read("in.dat"), "\"3 digits, borrowing\",245,\"say hi\",-7\r\n\r\n");
+  m.s.open_input(1, "IN.DAT");
+  EXPECT_EQ(m.s.input_string(1), "3 digits, borrowing");
+  EXPECT_EQ(m.s.input_string(1), "245");
+  EXPECT_EQ(m.s.input_string(1), "say hi");
+  EXPECT_EQ(m.s.input_string(1), "-7");
+  m.s.close(1);
+  // Only to a file open for output.
+  m.s.open_input(2, "IN.DAT");
+  EXPECT_EQ(exit_status_of([&] { m.s.write_items(2, items); }), 54);
+  EXPECT_EQ(m.errors.str(), "gapz: Bad file mode in WRITE # (#2, \"IN.DAT\" is open for input)\n");
+}
+
 // ---- File failures ------------------------------------------------------
 
 TEST(FileFailures, EachHasItsMessageAndStatus) {

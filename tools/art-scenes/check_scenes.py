@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 
 from canvas import load_png  # noqa: E402
 from cgapng import PALETTE, chunks  # noqa: E402
-from draw_scenes import DEFAULT_OUT, DOOR_X, DOOR_Y  # noqa: E402
+from draw_scenes import DEFAULT_OUT, DOOR_X, DOOR_Y, font_cell_at  # noqa: E402
+from fontdata import CODE_PAGE_LETTERS  # noqa: E402
 
 # The body of a PLTE chunk holding the four CGA palette-0 colours.
 PLTE = bytes(c for colour in PALETTE for c in colour)
@@ -95,18 +96,18 @@ def main():
     # font cells
     font = pics['chrset']
     for band, colours in ((0, {3}), (1, {1}), (2, {3, 2})):
-        for code in range(32, 127):
-            cx, cy = (code % 40) * 8, (code // 40) * 8 + 32 * band
+        for code in list(range(32, 127)) + sorted(CODE_PAGE_LETTERS.values()):
+            cx, cy = font_cell_at(code, band)
             cell = {font.get(cx + i, cy + j) for j in range(8) for i in range(8)}
             lit = cell - {0}
             if code == 32 and lit:
                 errors.append('font band %d: space is not blank' % band)
             if code != 32 and not lit:
-                errors.append('font band %d: empty cell for %r' % (band, chr(code)))
+                errors.append('font band %d: empty cell for %r' % (band, bytes([code]).decode('cp437')))
             if code != 32 and not lit <= colours:
-                errors.append('font band %d: %r uses colours %s' % (band, chr(code), sorted(lit)))
+                errors.append('font band %d: %r uses colours %s' % (band, bytes([code]).decode('cp437'), sorted(lit)))
             if code != 32 and 3 not in cell and band != 1:
-                errors.append('font band %d: %r has no colour-3 pixel' % (band, chr(code)))
+                errors.append('font band %d: %r has no colour-3 pixel' % (band, bytes([code]).decode('cp437')))
 
     # certificates: blank paper where the text goes; print version line art
     for name in ('zub_cert', 'zub_cpt'):

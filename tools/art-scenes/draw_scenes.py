@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 
 from canvas import BLACK, GREEN, RED, BROWN, Canvas, printout_dots  # noqa: E402
 from cgapng import write_png  # noqa: E402
-from fontdata import GLYPHS  # noqa: E402
+from fontdata import CODE_PAGE_LETTERS, GLYPHS  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.normpath(os.path.join(HERE, '..', '..', 'assets', 'pictures'))
@@ -65,13 +65,22 @@ def glyph_cell(ch, colour, shadow):
     return cell
 
 
+def font_cell_at(code, band):
+    """Where the cell of a character code lies in the font picture: codes
+    0-127 in rows 0-95, three bands of 32 rows with 40 cells to a row of
+    cells; codes 128-255 (the code page's upper half) the same way in rows
+    96-191."""
+    half, c = divmod(code, 128)
+    return (c % 40) * 8, half * 96 + (c // 40) * 8 + 32 * band
+
+
 def draw_font():
     c = Canvas()
+    characters = [(chr(code), code) for code in range(32, 127)] + sorted(CODE_PAGE_LETTERS.items(), key=lambda i: i[1])
     for band, (colour, shadow) in enumerate(FONT_BANDS):
-        for code in range(32, 127):
-            cell = glyph_cell(chr(code), colour, shadow)
-            x0 = (code % 40) * 8
-            y0 = (code // 40) * 8 + 32 * band
+        for ch, code in characters:
+            cell = glyph_cell(ch, colour, shadow)
+            x0, y0 = font_cell_at(code, band)
             for j in range(8):
                 for i in range(8):
                     c.set(x0 + i, y0 + j, cell[j][i])
@@ -1088,6 +1097,11 @@ def previews(pics, outdir):
     font_text(f, "dog. 0123456789 !?,.:;'\"()[]{}<>+-*/=%&", 0, 64, 2)
     font_text(f, "ABCDEFGHIJKLMNOPQRSTUVWXYZ @#$^_`|~\\", 0, 80, 2)
     font_text(f, "Blokkit Gapzo Tottle Pairvo Quit", 0, 96, 1)
+    font_text(f, "Zo\u00eb M\u00fcller \u00c9mile Fran\u00e7ois Nu\u00f1ez", 0, 112, 2)
+    font_text(f, "\u00c5sa \u00d6berg \u00c6sa Stra\u00dfe J\u00fcrgen", 0, 128, 2)
+    letters = ''.join(sorted(CODE_PAGE_LETTERS, key=CODE_PAGE_LETTERS.get))
+    font_text(f, letters, 0, 144, 2)
+    font_text(f, letters, 0, 168, 0)
     f.save_preview(os.path.join(outdir, 'font_samples_3x.png'))
     partner_previews(pics, outdir, DEFAULT_OUT)
 

@@ -1,4 +1,5 @@
-"""The launcher's picture font: one 8x8 design for printable ASCII.
+"""The launcher's picture font: one 8x8 design for printable ASCII and the
+accented letters of the PC's code page.
 
 Bold CGA style: vertical strokes two pixels wide, horizontal strokes one
 pixel high, capitals seven rows high (rows 0-6), descenders in row 7 and
@@ -104,6 +105,72 @@ _G = {
     '~': [".###.##", "##.###."],
 }
 
+# The accented letters of the PC's code page (437), for children's names:
+# the accent in the two rows above a lower-case letter (rows 0-1, where the
+# capitals' tops are), a capital drawn shorter under its accent and as
+# tall as it can be: the acute a tick on the É, the ring on the Å's
+# shoulders, small dots at the corners of the Ö, so that they stay taller
+# than é, å and ö.  Accents keep
+# the strokes of the letters: dots and slants two pixels wide.  û is a row
+# shorter: a circumflex on the stems would close the u into a U.
+_ACUTE = ["...##.", "..##.."]
+_GRAVE = [".##...", "..##.."]
+_CIRCUMFLEX = ["..##..", "##..##"]
+_DIAERESIS = ["##..##", ""]
+_TILDE = [".##..#", "#..##."]
+_RING = ["..##..", ".#..#."]
+
+
+def _on(accent, letter):
+    """A lower-case letter (empty rows 0 and 1) under an accent."""
+    base = _G[letter] if isinstance(letter, str) else letter
+    assert not any('#' in r for r in base[:2]), 'the accent goes where the letter is empty'
+    return accent + base[2:]
+
+
+_DOTLESS_I = ["", "", ".###..", "..##..", "..##..", "..##..", ".####."]
+
+_G.update({
+    'ü': _on(_DIAERESIS, 'u'),
+    'é': _on(_ACUTE, 'e'),
+    'â': _on(_CIRCUMFLEX, 'a'),
+    'ä': _on(_DIAERESIS, 'a'),
+    'à': _on(_GRAVE, 'a'),
+    'å': _on(_RING, 'a'),
+    'ç': ["", "", ".####.", "##....", "##....", "##..##", ".####.", "..##..", ".##..."][:8],
+    'ê': _on(_CIRCUMFLEX, 'e'),
+    'ë': _on(_DIAERESIS, 'e'),
+    'è': _on(_GRAVE, 'e'),
+    'ï': _on(_DIAERESIS, _DOTLESS_I),
+    'î': _on(_CIRCUMFLEX, _DOTLESS_I),
+    'ì': _on(_GRAVE, _DOTLESS_I),
+    'æ': ["", "", ".##.##.", "...#.##", ".######", "##.#...", ".##.###"],
+    'ô': _on(_CIRCUMFLEX, 'o'),
+    'ö': _on(_DIAERESIS, 'o'),
+    'ò': _on(_GRAVE, 'o'),
+    'û': _CIRCUMFLEX + [""] + _G['u'][3:],
+    'ù': _on(_GRAVE, 'u'),
+    'ÿ': _on(_DIAERESIS, 'y'),
+    'á': _on(_ACUTE, 'a'),
+    'í': _on(_ACUTE, _DOTLESS_I),
+    'ó': _on(_ACUTE, 'o'),
+    'ú': _on(_ACUTE, 'u'),
+    'ñ': _on(_TILDE, 'n'),
+    'ß': [".####.", "##..##", "##..##", "##.##.", "##..##", "##..##", "##.##.", "##...."],
+    'Ç': [".####.", "##..##", "##....", "##....", "##..##", ".####.", "..##..", ".##..."],
+    'Ä': ["##..##", "..##..", ".####.", "##..##", "######", "##..##", "##..##"],
+    'Å': ["..##..", ".#..#.", ".####.", "##..##", "######", "##..##", "##..##"],
+    'É': ["...##.", "######", "##....", "#####.", "##....", "##....", "######"],
+    'Æ': ["..#####", ".##.##.", "##..##.", "#######", "##..##.", "##..##.", "##..###"],
+    'Ö': ["#....#", ".####.", "##..##", "##..##", "##..##", "##..##", ".####."],
+    'Ü': ["##..##", "", "##..##", "##..##", "##..##", "##..##", ".####."],
+    'Ñ': [".##..#", "#..##.", "##..##", "###.##", "######", "##.###", "##..##"],
+})
+
+# The picture font's characters beyond ASCII, by their code in code page 437.
+CODE_PAGE_LETTERS = {bytes([code]).decode('cp437'): code
+                     for code in range(128, 256) if bytes([code]).decode('cp437') in _G}
+
 
 def _normalise(rows):
     out = []
@@ -117,3 +184,4 @@ def _normalise(rows):
 GLYPHS = {ch: _normalise(rows) for ch, rows in _G.items()}
 
 assert all(chr(c) in GLYPHS for c in range(32, 127)), 'printable ASCII is complete'
+assert len(CODE_PAGE_LETTERS) == 34, 'every Latin letter of the code page is drawn'

@@ -1,7 +1,9 @@
 // zub_fontsheet: shows the virtual PC's 8x8 font as text art.
 //
-//   zub_fontsheet              every printable character, 8 to a band
-//   zub_fontsheet TEXT...      the given text, as it would appear on screen
+//   zub_fontsheet              every printable character and every letter of
+//                              the code page, 8 to a band
+//   zub_fontsheet TEXT...      the given text (UTF-8, as typeable_text
+//                              types it), as it would appear on screen
 //
 // Each pixel is printed two characters wide ("##" lit, "  " dark) so that
 // the glyphs keep roughly their shape in a terminal.  The dark column and
@@ -10,7 +12,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "zub/platform/code_page.h"
+#include "zub/platform/keys.h"
 #include "zub/platform/screen.h"
 
 namespace {
@@ -36,18 +41,25 @@ void print_band(std::string_view text) {
 }
 
 void print_sheet() {
-  constexpr int kPerBand = 8;
-  for (int first = 32; first <= 126; first += kPerBand) {
+  constexpr std::size_t kPerBand = 8;
+  std::vector<int> codes;
+  for (int code = 32; code <= 255; ++code)
+    if (code <= 126 || zub::platform::cp437_accented_letter(static_cast<std::uint8_t>(code))) codes.push_back(code);
+  for (std::size_t first = 0; first < codes.size(); first += kPerBand) {
     std::string labels;
     std::string text;
-    for (int code = first; code < first + kPerBand && code <= 126; ++code) {
+    for (std::size_t k = first; k < first + kPerBand && k < codes.size(); ++k) {
+      const int code = codes[k];
       const std::string hex = "0123456789ABCDEF";
+      const std::string character(1, static_cast<char>(code));
       std::string label = hex.substr(static_cast<std::size_t>(code / 16), 1) +
                           hex.substr(static_cast<std::size_t>(code % 16), 1) + "h '" +
-                          static_cast<char>(code) + "'";
-      label.resize(16, ' ');
+                          zub::platform::cp437_to_utf8(character) + "'";
+      // Sixteen columns on the terminal: the character takes one, whatever
+      // its bytes in UTF-8.
+      label.append(16 - 6, ' ');
       labels += label;
-      text += static_cast<char>(code);
+      text += character;
     }
     std::cout << labels << '\n';
     print_band(text);
@@ -62,11 +74,12 @@ int main(int argc, char** argv) {
     print_sheet();
     return 0;
   }
-  std::string text;
+  std::string typed;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
+    if (i > 1) typed += ' ';
+    typed += argv[i];
   }
+  const std::string text = zub::platform::typeable_text(typed);
   // Wrap at 8 characters a band so that a line fits a terminal.
   for (std::size_t start = 0; start < text.size(); start += 8) {
     print_band(std::string_view(text).substr(start, 8));

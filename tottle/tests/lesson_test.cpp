@@ -79,7 +79,11 @@ TEST_P(Rounds, PlayedToTheBannerWritesTheResultsAndTheLevel) {
                                              : 2 * static_cast<int>(questions.size());
   const int right = r.right >= 0 ? r.right : typed;
   EXPECT_EQ(static_cast<int>(run.asked.size()), typed);
-  EXPECT_EQ(run.dir.read("in.dat"), " " + std::to_string(right) + " \r\n " + std::to_string(typed) + " \r\n");
+  // The two results, then the round's level for the record.
+  const zub::activity::testing::InDat in = zub::activity::testing::read_in_dat(run.dir.read("in.dat"));
+  EXPECT_EQ(in.results, " " + std::to_string(right) + " \r\n " + std::to_string(typed) + " \r\n");
+  EXPECT_TRUE(in.lesson && in.lesson->starts_with("Level " + std::to_string(r.level) + ": ")) << in.lesson.value_or("");
+  EXPECT_EQ(in.finished, "finished");
   for (std::size_t i = 1; i < questions.size(); ++i) EXPECT_NE(questions[i], questions[i - 1]) << "twice in a row";
   EXPECT_NE(run.dir.read("progress.txt").find("Tottle level: " + std::to_string(r.level_after) + "\n"),
             std::string::npos)
@@ -142,7 +146,7 @@ TEST(Lesson, AQuestionMissedTwiceComesBackAfterTwoOthersAndNeverRightAfterItself
   EXPECT_EQ(std::count(q.begin(), q.end(), q[0]), 2);
   EXPECT_EQ(q[12], q[10]) << "after one new question";
   EXPECT_NE(q[11], q[10]);
-  EXPECT_EQ(run.dir.read("in.dat"), " 11 \r\n 15 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 11 \r\n 15 \r\n");
 }
 
 TEST(Lesson, ARoundAsksAFactOnceWhileTheLevelHasOthers) {
@@ -209,7 +213,7 @@ TEST(Lesson, KeysTypedAheadNeverAnswerTheNextQuestion) {
     });
     ASSERT_EQ(run.run_program(), 0) << run.errors.str();
     const std::string all = level == 6 ? " 20 \r\n 20 \r\n" : " 10 \r\n 10 \r\n";
-    EXPECT_EQ(run.dir.read("in.dat"), all) << "level " << level;
+    EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, all) << "level " << level;
     EXPECT_GT(ticks, 100);
   }
 }
@@ -217,7 +221,7 @@ TEST(Lesson, KeysTypedAheadNeverAnswerTheNextQuestion) {
 TEST(Lesson, SpaceAtTheBannerGivesTheNextRoundOfTheLevelReached) {
   LessonRun run(plan("2 " + rights(10) + "x5 " + rights(10) + "\x1b"));  // x and 5 do nothing at the banner
   ASSERT_EQ(run.run_program(), 0) << run.errors.str();
-  EXPECT_EQ(run.dir.read("in.dat"), " 20 \r\n 20 \r\n");
+  EXPECT_EQ(zub::activity::testing::read_in_dat(run.dir.read("in.dat")).results, " 20 \r\n 20 \r\n");
   EXPECT_EQ(run.activity->level, 4);
   EXPECT_EQ(run.activity->first_try_count, 20);
   // The second round's line says its level.

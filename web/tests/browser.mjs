@@ -21,6 +21,9 @@ export function launch(profileFolder) {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
+    // Scroll bars as a family's browser shows them, so that a page too wide
+    // for its window is seen.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',

@@ -36,6 +36,13 @@ describe('the page', () => {
     await page.goto(s.site.url);
     await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
     assert.equal(await page.evaluate(() => document.title), 'Zub');
+    // The picture fits the page's width beside its scroll bar: nothing to
+    // scroll sideways, no edge of the picture hidden.
+    assert.deepEqual(await page.evaluate(() => {
+      const root = document.documentElement;
+      return { scrolls: root.scrollWidth > root.clientWidth,
+               hidden: document.getElementById('screen').getBoundingClientRect().right > root.clientWidth };
+    }), { scrolls: false, hidden: false });
 
     await page.keyboard.press('x');  // starts; not typed into the game
     await page.waitForFunction(() => document.getElementById('overlay').hidden);

@@ -19,8 +19,9 @@ const here = dirname(fileURLToPath(import.meta.url));
 const SITE = process.env.ZUB_SITE ?? join(here, '../../build-web/site');
 const NATIVE_ZUB = process.env.ZUB_NATIVE_ZUB ?? join(here, '../../build-web/native/game/zub');
 
-// The README's visit, with a printout of the certificate.
-const KEYS = 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x yy x x <Up><Enter>';
+// The README's visit, with a printout of the certificate (to a PDF: no
+// question about the printer).
+const KEYS = 'ann<Space>lee<Enter> x <wait 200> <Down><Enter> 2n 11 <Esc> x y x x <Up><Enter>';
 
 const visitUrl = (base, keys) =>
   `${base}?video=headless&clock=virtual&capture=1&paper=a4&keys=${encodeURIComponent(keys)}`;
@@ -46,18 +47,32 @@ describe('a whole visit in the browser', () => {
     const shots = join(work, 'native');
     writeFileSync(join(work, 'keys.txt'), KEYS);
     execFileSync(NATIVE_ZUB, ['--headless', '--keys', join(work, 'keys.txt'), '--capture', shots,
-                              '--data-dir', join(work, 'game'), '--printer', 'pdf'], { stdio: 'ignore' });
+                              '--data-dir', join(work, 'game'), '--certificates', join(work, 'certificates'),
+                              '--printer', 'pdf'], { stdio: 'ignore' });
     const native = readdirSync(shots).sort();
     const web = (await page.evaluate(() => window.zubTest.listDir('/captures'))).sort();
     assert.ok(native.length >= 10, `${native.length} native captures`);
     assert.deepEqual(web, native);
+    // The one line that names the certificates' folder differs (the page's
+    // /zub/certificates, the native one's folder): one screen may differ in
+    // the text rows of that line, and nowhere else.
+    let namedFolder = 0;
     for (const name of native) {
       const ours = PNG.sync.read(await readFile(page, `/captures/${name}`));
       const theirs = PNG.sync.read(readFileSync(join(shots, name)));
       assert.deepEqual([ours.width, ours.height], [theirs.width, theirs.height], name);
       const differing = pixelmatch(ours.data, theirs.data, null, ours.width, ours.height, { threshold: 0 });
-      assert.equal(differing, 0, `${name}: ${differing} pixels differ`);
+      if (differing === 0) continue;
+      const rows = new Set();
+      for (let i = 0; i < ours.data.length; i += 4) {
+        if ([0, 1, 2].some((c) => ours.data[i + c] !== theirs.data[i + c])) rows.add(Math.floor(i / 4 / ours.width / 8));
+      }
+      const band = [...rows].sort((a, b) => a - b);
+      assert.ok(ours.width === 640 && band.length <= 3 && band.at(-1) - band[0] === band.length - 1,
+                `${name}: ${differing} pixels differ in the text rows ${band}`);
+      namedFolder += 1;
     }
+    assert.ok(namedFolder <= 1, `${namedFolder} screens differ`);
 
     // The certificate: one landscape A4 page that poppler reads.
     const certificates = await page.evaluate(() => window.zubTest.listDir('/zub/certificates'));
@@ -143,6 +158,27 @@ describe('a whole visit in the browser', () => {
     const before = await screen();
     await page.keyboard.type('bo');
     await page.waitForFunction((shown) => document.querySelector('canvas').toDataURL() !== shown, { timeout: 10000 }, before);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('shows the pictures in the colours of the palette setting', async () => {
+    const { page, errors } = await watchedPage(s.browser);
+    await page.goto(`${visitUrl(s.site.url, 'ann<Space>lee<Enter> x <Up><Enter>')}&palette=high-contrast`);
+    assert.equal(await exitStatus(page), 0, errors.join('\n'));
+    const highContrast = new Set(['000000', '56b4e9', 'd55e00', 'f0e442']);
+    let pictures = 0;
+    for (const name of await page.evaluate(() => window.zubTest.listDir('/captures'))) {
+      const png = PNG.sync.read(await readFile(page, `/captures/${name}`));
+      const colours = new Set();
+      for (let i = 0; i < png.data.length; i += 4) {
+        colours.add([0, 1, 2].map((c) => png.data[i + c].toString(16).padStart(2, '0')).join(''));
+      }
+      if (colours.size < 3) continue; // a text screen
+      pictures += 1;
+      for (const colour of colours) assert.ok(highContrast.has(colour), `${name}: ${colour}`);
+    }
+    assert.ok(pictures > 0, 'no picture was captured');
     assert.deepEqual(errors, []);
     await page.close();
   });

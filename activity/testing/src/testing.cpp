@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <regex>
 
 namespace zub::activity::testing {
 
@@ -256,6 +257,34 @@ std::vector<std::uint8_t> Run::exit_picture() const {
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
   return pixels;
+}
+
+void open_lesson_screen(runtime::Services& rt, Kit& kit) {
+  rt.screen_graphics();
+  rt.width(40);
+  rt.cls();
+  rt.color(0, 0);
+  for (int i = 1; i <= 4; ++i) kit.praise_texts[static_cast<std::size_t>(i)] = rt.read_string();
+}
+
+InDat read_in_dat(std::string_view text) {
+  InDat in;
+  std::size_t at = 0;
+  for (int line = 0; line < 2 && at < text.size(); ++line) {
+    const std::size_t end = text.find('\n', at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  in.results = std::string(text.substr(0, at));
+  // "lesson",seconds,"finished" and CR LF.
+  static const std::regex kAbout(R"re("([^"]*)",(-?[0-9]+),"([a-z]*)"\r\n)re");
+  std::cmatch m;
+  const std::string_view rest = text.substr(at);
+  if (std::regex_match(rest.begin(), rest.end(), m, kAbout)) {
+    in.lesson = m[1].str();
+    in.seconds = std::stoi(m[2].str());
+    in.finished = m[3].str();
+  }
+  return in;
 }
 
 std::vector<std::string> Run::message_texts() const {

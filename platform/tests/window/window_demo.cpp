@@ -90,5 +90,8 @@ int main() {
     return 2;
   }
   options.directory = std::filesystem::current_path();
+  // The tests read what the text screen says (^C and the like) on standard
+  // output, which a window's visit no longer echoes.
+  options.echo_console = true;
   return zub::platform::run_main(std::move(options), "window_demo", kPrograms, [](Pc& pc) { pc.exit(demo(pc)); });
 }

@@ -1,5 +1,6 @@
 #include "zub/printer/testing/printout_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,7 +51,7 @@ std::optional<BandJobDots> decode_band_job(std::span<const std::uint8_t> job) {
 }
 
 PrintoutCheck check_printout(const BandJobDots& dots, const GreyImage& page, double dots_per_inch,
-                             double max_shift_in, Turn turn) {
+                             double max_shift_in, Turn turn, Placement placement) {
   PrintoutCheck check;
   if (dots.struck.empty()) {
     check.summary = "the job strikes no dot";
@@ -59,12 +60,27 @@ PrintoutCheck check_printout(const BandJobDots& dots, const GreyImage& page, dou
   // The sheet's own size, from the picture of it (turned or not).
   const PaperSize seen{page.width / dots_per_inch, page.height / dots_per_inch};
   const PaperSize sheet = turned(seen, turn);
+  // Centred: the middle of the struck dots' rectangle on the middle of the
+  // sheet.
+  double move_x = 0;
+  double move_y = 0;
+  if (placement == Placement::centred) {
+    double left = dots.struck[0].first, right = left, top = dots.struck[0].second, bottom = top;
+    for (const auto& [x, y] : dots.struck) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    move_x = sheet.width_in / 2 - (left + right) / 2;
+    move_y = sheet.height_in / 2 - (top + bottom) / 2;
+  }
   const auto fraction_inked = [&](const std::vector<std::pair<double, double>>& centres, int dx, int dy,
                                   std::size_t stride) {
     std::size_t inked = 0;
     std::size_t looked = 0;
     for (std::size_t k = 0; k < centres.size(); k += stride, ++looked) {
-      const PointIn at = turned(PointIn{centres[k].first, centres[k].second}, sheet, turn);
+      const PointIn at = turned(PointIn{centres[k].first + move_x, centres[k].second + move_y}, sheet, turn);
       const int px = static_cast<int>(std::floor(at.x * dots_per_inch)) + dx;
       const int py = static_cast<int>(std::floor(at.y * dots_per_inch)) + dy;
       if (page.inked(px, py)) ++inked;

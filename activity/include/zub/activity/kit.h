@@ -80,7 +80,18 @@ class Kit {
   // praise texts and hands over to the activity's RUN_LESSON.
   [[noreturn]] void START_ACTIVITY();
   void PREPARE_SCREEN();
+  // Writes IN.DAT and ends the program.  IN.DAT: the digits right, then the
+  // digits typed, each a number line; then the lesson, the whole seconds
+  // since the start and "finished", as one WRITE # line that a reader of
+  // the two numbers alone never looks at.
   [[noreturn]] void FINISH_ACTIVITY();
+  // The window was closed mid-activity: the answers given so far go into
+  // IN.DAT as FINISH_ACTIVITY writes them, marked "unfinished" (nothing
+  // when none was given), for the launcher to record.
+  void KEEP_ANSWERS();
+  // The lesson in words for IN.DAT: "3 digits, borrowing", "2 digits, no
+  // carrying" (digit_count and whether the problems regroup).
+  void NAME_LESSON(std::string_view regrouping, bool regroups);
 
   // ---- Lesson flow (the activity's own) -----------------------------------
   [[noreturn]] virtual void RUN_LESSON() = 0;
@@ -210,6 +221,8 @@ class Kit {
   // 10", "3 digits, borrowing"), and the answers right at the first try in
   // it (the score counts second tries too).
   std::string lesson_text;
+  // TIMER when the activity started, for the seconds it took.
+  double started_at = 0;
   int first_try_count = 0;
   progress::ActivityProgress progress;
   std::string progress_note;
@@ -229,6 +242,8 @@ class Kit {
   // "Shall I give you 2 or 3 digit numbers?" (sets digit_count) and "Do you
   // want problems with carrying? (Y/N)" (the letter typed is left in key).
   void ask_lesson_options();
+  // IN.DAT with the results (finished or not).
+  void write_results(bool finished);
 
   // ---- Shorthand of the column steps --------------------------------------
   void show(std::string text);                         // message_text = text; SHOW_MESSAGE

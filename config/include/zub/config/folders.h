@@ -1,5 +1,6 @@
-// The folders zub works with: the person's home, the settings file and the
-// game folder, where the programs run and write what they write.
+// The folders zub works with: the person's home, the settings file, the
+// game folder, where the programs run and write what they write, and the
+// folder where the family finds the certificates.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "zub/config/settings.h"
 
@@ -37,12 +40,47 @@ inline FolderLookup this_process_lookup() { return {process_environment, home_fr
 // $XDG_CONFIG_HOME/zub/zub.conf, else ~/.config/zub/zub.conf.
 std::filesystem::path settings_file(const FolderLookup& lookup);
 
+// The system-wide settings files, where a school or a family sets the
+// printer once for every account: zub/zub.conf in each folder of
+// $XDG_CONFIG_DIRS (else /etc/xdg), in the order they are read, the
+// most important (the first-named folder's) last.
+std::vector<std::filesystem::path> system_settings_files(const FolderLookup& lookup);
+
+// The settings of the system-wide files and then the person's own (a later
+// file's value over an earlier one's).  Throws UsageError for a bad file.
+Values read_settings(const FolderLookup& lookup);
+
 // $XDG_DATA_HOME/zub, else ~/.local/share/zub.
 std::filesystem::path default_game_folder(const FolderLookup& lookup);
 
 // The game folder zub plays in without --data-dir: the settings file's
 // data-dir, else the default.  Throws UsageError for a bad settings file.
 std::filesystem::path game_folder(const FolderLookup& lookup);
+
+// The person's documents folder: XDG_DOCUMENTS_DIR of the desktop's
+// user-dirs.dirs ($XDG_CONFIG_HOME/user-dirs.dirs, else
+// ~/.config/user-dirs.dirs), else ~/Documents.
+std::filesystem::path documents_folder(const FolderLookup& lookup);
+
+// The documents folder that the text of a user-dirs.dirs names, written as
+// the desktop writes it: XDG_DOCUMENTS_DIR="$HOME/Documents" (a path under
+// $HOME, or a whole path, in double quotes; the last such line counts).
+// Nothing when it names none or names it in another form (another variable,
+// a relative path): the file is read, never run.
+std::optional<std::filesystem::path> documents_from_user_dirs(std::string_view text,
+                                                              const std::filesystem::path& home);
+
+// The name of the certificates' folder in the documents folder.
+inline constexpr const char* kCertificatesFolderName = "Zub certificates";
+
+// Where the certificates go without the setting certificates: the folder
+// "Zub certificates" of the documents folder (made at the first printout).
+std::filesystem::path default_certificates_folder(const FolderLookup& lookup);
+
+// The certificates' folder zub uses: the setting certificates (the plan's,
+// from the command line or the settings file, else the environment's
+// ZUB_CERTIFICATES), else the default.
+std::filesystem::path certificates_folder(const Plan& plan, const FolderLookup& lookup);
 
 // Makes the game folder and the folders above it where they are missing, and
 // checks that zub can write into it.  Throws SetupError naming the folder.

@@ -40,8 +40,11 @@ struct CommandLine {
 CommandLine parse_command_line(std::span<const std::string_view> args, const std::filesystem::path& cwd);
 
 // Reads the text of a settings file: `name = value` lines, empty lines and
-// lines starting with '#'.  `file` names it in messages; a relative path in
-// it is taken from the file's folder.  Throws UsageError naming the line.
+// comments from a '#' (at the line's start, or after a space or tab) to the
+// end of the line; a UTF-8 byte-order mark at the start is skipped.  `file`
+// names it in messages; a relative path in it is taken from the file's
+// folder.  Throws UsageError naming the line, its control characters
+// written as \xNN.
 Values parse_settings(std::string_view text, const std::filesystem::path& file);
 
 // The settings file, or nothing when there is none.  Throws UsageError when

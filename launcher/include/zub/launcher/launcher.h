@@ -82,6 +82,12 @@ struct PlayerData {
 struct Results {
   int right = 0;   // answer digits typed correctly
   int typed = 0;   // answer digits typed
+  // What an activity says of the lesson on in.dat's third line, when it
+  // writes one: the lesson in words, the whole seconds it took, and whether
+  // the child finished it (false: the window was closed mid-activity).
+  std::string lesson = {};
+  std::optional<long> seconds = std::nullopt;
+  bool finished = true;
 };
 // The largest result the certificate shows: six digits still leave room
 // for the words after them on its lines.
@@ -132,19 +138,26 @@ class Launcher {
   std::optional<std::string> REMOVE_IN_DAT();
   // Reads the two results from in.dat; nullopt when there are none: no
   // file, or one that does not hold two whole numbers from 0 to
-  // kLargestResult with no more digits right than typed.  Why a file that is
+  // kLargestResult with no more digits right than typed.  A third line
+  // "LESSON",SECONDS,"finished"|"unfinished", when it is there and reads so,
+  // says the rest (anything else there is not looked at).  Why a file that is
   // there holds none is reported, and kept for the screen
   // (in_dat_fault()).
   std::optional<Results> READ_IN_DAT();
+  static void READ_LESSON_LINE(std::string_view text, Results& results);
   const std::string& in_dat_fault() const { return in_dat_fault_; }
 
   // ---- Certificate and printout --------------------------------------------
   void CENTER_TITLE(std::string_view title, bool exclusive_or);
   void PRINT_SCREEN(std::span<const std::uint8_t> source, int first, int last);
   // Adds the activity's results to the progress record (records.csv in the
-  // game's data folder) for parents and teachers; a record that cannot be
-  // written is said on the host's standard error, and the visit goes on.
-  void RECORD_RESULTS(const PlayerData& player, const Results& results);
+  // game's data folder) for parents and teachers.  A record that cannot be
+  // written is said on the host's standard error, and its one line for the
+  // screen returned; the visit goes on.
+  std::optional<std::string> RECORD_RESULTS(const PlayerData& player, const Results& results);
+  // The window was closed while an activity ran: the answers it kept in
+  // in.dat (marked unfinished) go into the progress record.
+  void RECORD_UNFINISHED();
 
   // ---- Tick timer and speaker tones ----------------------------------------
   void TIMER_ON();
@@ -189,6 +202,9 @@ class Launcher {
   void release(std::vector<ShapeHandle>& shapes);
   // The house, door and balloon of the greeting and goodbye scenes.
   void cut_house_shapes(std::vector<ShapeHandle>& shapes);
+  // The printout goes to the printer bytes themselves (ZUB_PRINTER=raw),
+  // which only an Epson-compatible printer understands.
+  bool printout_needs_epson() const;
   void draw_certificate_text(const PlayerData& player, bool exclusive_or);
   void draw_results(const Results& results, bool exclusive_or);
   // Moves the words after a result right by the cells it takes beyond two.

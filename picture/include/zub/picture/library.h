@@ -37,6 +37,10 @@ inline constexpr int kPictureFileExitStatus = 4;
 // Far memory available to shape pixel blocks before INIT_SHAPE reports that
 // none is left (settable for tests with set_shape_memory_limit).
 inline constexpr std::size_t kDefaultShapeMemory = std::size_t{64} << 20;
+// The rows of the font picture (chrset.cpr) that hold one half of the
+// character codes: three colour bands of 32 rows, four rows of 40 cells
+// each.  Codes 0-127 are in the first such rows, 128-255 in the next.
+inline constexpr int kFontHalfRows = 96;
 
 // One slot of the shape table.
 struct Shape {

@@ -77,4 +77,11 @@ std::unique_ptr<Host> make_window_host(const WindowSettings& settings);
 // gives it): full screen and the sound's switch and volume are the page's.
 std::unique_ptr<Host> make_web_host();
 
+// A message in a dialog of the desktop's, for a failure found before any
+// window is up (a bad settings file, a game folder that cannot be
+// written), since nobody reads the standard error of a program started
+// from a menu.  It waits until the dialog is closed.  False when no dialog
+// could be shown: no display answers, or the build has no window back end.
+bool show_message_dialog(std::string_view title, std::string_view message);
+
 }  // namespace zub::platform

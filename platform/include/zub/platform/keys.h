@@ -29,16 +29,19 @@ inline constexpr Key kCtrlC{3, 0x2E};
 inline constexpr Key function_key(int n) { return Key{0, static_cast<std::uint8_t>(0x3A + n)}; }
 }  // namespace keys
 
-// The key that typing the printable ASCII character c gives on a US PC
-// keyboard (with Shift where needed); nullopt for other codes.
+// The key that typing the character c gives on a PC keyboard: printable
+// ASCII as a US keyboard types it (with Shift where needed), and the
+// accented letters of the PC's code page (437) with scan code 0, as Alt and
+// the keypad type them; nullopt for other codes.
 std::optional<Key> key_for_char(char c);
 
-// Text typed on the host (UTF-8) as the characters a PC keyboard types:
-// printable ASCII as it stands; the letters of Latin-1 and Latin Extended-A
-// as the nearest plain letters ("\u00EB" e, "\u00FC" u, "\u00DF" ss, "\u00C6" AE,
-// "\u0142" l), which the programs' fonts can draw; every other character
-// (or a broken UTF-8 sequence) as "?", so that nothing typed vanishes
-// unseen.  Control characters are left out: they come as keys of their own.
+// Text typed on the host (UTF-8) as the characters a PC keyboard types, in
+// the PC's code page (code_page.h): printable ASCII as it stands, the code
+// page's letters as themselves ("\u00EB" the code 89h), other Latin letters
+// as the nearest ones it has ("\u0142" l, "\u00C6" the code 92h, "\u0152"
+// OE), which the programs' fonts draw; every other character (or a broken
+// UTF-8 sequence) as "?", so that nothing typed vanishes unseen.  Control
+// characters are left out: they come as keys of their own.
 std::string typeable_text(std::string_view utf8);
 
 // A keypad digit (0-9) with Num Lock on: the digit and the keypad scan code.

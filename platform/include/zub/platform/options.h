@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "zub/platform/screen.h"
 #include "zub/printer/paper.h"
 
 namespace zub::platform {
@@ -59,6 +60,9 @@ inline constexpr int kMaxWindowSide = 16384;
 std::optional<WindowSize> parse_window_size(std::string_view text);
 // The loudness in per cent, 0 to 100.
 std::optional<int> parse_volume(std::string_view text);
+// The colours of the pictures: "standard", "cyan-magenta" or
+// "high-contrast".
+std::optional<ScreenColours> parse_screen_colours(std::string_view text);
 
 struct Options {
   VideoBackEnd video = VideoBackEnd::headless;
@@ -78,6 +82,10 @@ struct Options {
   // DOS current directory.
   PrinterDestination printer;
   printer::Paper paper = printer::Paper::a4;
+  // The folder PDF printouts go to, a whole path (ZUB_CERTIFICATES; zub
+  // sets the family's "Zub certificates" folder).  Empty: the certificates
+  // folder of the DOS current directory.
+  std::filesystem::path certificates_dir;
   // The DOS current directory: where files are looked for and written.
   std::filesystem::path directory = ".";
   // The read-only folder of the game's installed files (ZUB_SHARE_DIR), a
@@ -92,6 +100,9 @@ struct Options {
   // of the speaker in per cent (100: full).
   bool mute = false;
   int volume = 100;
+  // The colours the pictures are shown in (ZUB_PALETTE), in the window, the
+  // browser and the captures.
+  ScreenColours colours = ScreenColours::standard;
   // Mirror console output to the host's standard output.
   bool echo_console = true;
 

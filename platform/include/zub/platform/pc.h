@@ -187,6 +187,11 @@ class Pc {
   // the programs that started it end too (the whole visit), without
   // showing their screens again.
   void request_close();
+  // What the running program keeps when the window is closed while it
+  // runs (the answers given so far): called once, just before it ends for
+  // that, and not at any other end.  It may write files; no key comes and
+  // nothing it draws is shown.  An empty function keeps nothing.
+  void keep_on_close(std::function<void()> keep);
 
   // ---- Timer -----------------------------------------------------------
   TickHandler get_tick_vector() const;          // DOS 35h, 1Ch
@@ -288,6 +293,7 @@ class Pc {
   int hold_message();
   void sync_real_time();
   void check_break();
+  void keep_before_closing();
   void poll_host();
   bool look_for_key(bool blocked);
   void wait_for_input();

@@ -11,6 +11,14 @@ namespace zub::platform {
 
 inline constexpr std::size_t kDisplayBytes = 16384;
 
+// The colours the monitor shows the four-colour pictures in (the setting
+// palette): as the program chose them; the machine's other palette (cyan,
+// magenta and white) in place of green, red and brown; or four colours of
+// high contrast that colour-blind eyes tell apart (black, sky blue,
+// vermilion, yellow).  Each of the four keeps its meaning; only its look
+// changes.  Text screens are shown as they are.
+enum class ScreenColours : std::uint8_t { standard, cyan_magenta, high_contrast };
+
 struct ScreenView {
   std::span<const std::uint8_t, kDisplayBytes> memory;
   std::uint8_t mode = 3;        // 3: 80x25 text, 4: 320x200 four colours
@@ -18,6 +26,7 @@ struct ScreenView {
   std::uint8_t background = 0;  // colour 0..15, bit 4 = bright palette (mode 4)
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_column = 0;
+  ScreenColours colours = ScreenColours::standard;
 };
 
 // 0xRRGGBB of the sixteen CGA colours.

@@ -12,10 +12,19 @@
 namespace zub::printer {
 
 struct CupsSubmission {
+  // What kept the job from being printed, for the words a program shows.
+  enum class Failure {
+    none,
+    no_service,        // the print service is not running, or not reachable
+    no_such_queue,     // no queue of the name asked for
+    no_default_queue,  // no queue asked for, and no default one set up
+    refused,           // the queue is there but did not take the job
+  };
   // nullopt when the job was accepted; else one line: what failed and why
   // ("cannot reach the print service", "no printer queue named X", the
-  // queue refused the job ...).
+  // queue refused the job ...), without a full stop at its end.
   std::optional<std::string> error;
+  Failure failure = Failure::none;
   std::string destination;  // the queue the job went to (or was meant for)
   int job_id = 0;
 };

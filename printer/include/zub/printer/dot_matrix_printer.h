@@ -28,6 +28,9 @@ struct PrinterSettings {
   // How the sheets are turned to be looked at: a printout printed sideways
   // down the sheet gives pages that read upright (the PDF's and the PNG's).
   Turn turn = Turn::none;
+  // Where the printout lies on the pages: where the printer put it, or in
+  // the middle of the sheet.
+  Placement placement = Placement::as_printed;
   // The PDF document's title.
   std::string title = "Zub printout";
 };

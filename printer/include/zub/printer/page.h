@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,24 @@ class Page {
 
   bool blank() const { return dot_count_ == 0 && characters_ == 0; }
 
+  // The rectangle the printout takes on the sheet: the centres of its
+  // outermost dots and the cells of its characters (from the head's top
+  // pin to its bottom one).  Nothing for a blank page.
+  struct Extent {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+  };
+  std::optional<Extent> extent() const;
+  // How far the printout moves, in inches across and down, to lie in the
+  // middle of the sheet; (0, 0) for a blank page.
+  struct Shift {
+    double across_in = 0;
+    double down_in = 0;
+  };
+  Shift centring_shift() const;
+
   static constexpr std::size_t kMaxCharacters = 40000;
 
  private:
@@ -84,6 +103,8 @@ class Page {
   std::size_t dot_count_ = 0;
   std::vector<TextRun> text_;
   std::size_t characters_ = 0;
+  std::optional<Extent> extent_;
+  void take_in(int left, int top, int right, int bottom);
 };
 
 }  // namespace zub::printer

@@ -35,6 +35,12 @@ Paper paper_of_locale_name(std::string_view name);
 // landscape page, every dot keeping its size and its place on the sheet.
 enum class Turn { none, left, right };
 
+// Where a page's printout lies on the sheet as it is drawn: where the
+// printer put it (its head starts 1/4 inch from the left and top edges), or
+// moved as a whole to the middle of the sheet, every dot keeping its size
+// and its place against the others.
+enum class Placement { as_printed, centred };
+
 // "none", "left" or "right".
 std::string_view turn_name(Turn turn);
 std::optional<Turn> parse_turn(std::string_view text);

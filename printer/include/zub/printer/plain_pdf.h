@@ -25,9 +25,10 @@ class PlainPdfDocument {
   // `title` (UTF-8) is the document's title, which viewers show.
   explicit PlainPdfDocument(const std::string& title = "Zub printout");
 
-  // The page as the sheet looks turned so (landscape when turned); it is
+  // The page as the sheet looks turned so (landscape when turned), the
+  // printout where the printer put it or in the middle of the sheet; it is
   // written at once, so the page itself need not be kept.
-  void add_page(const Page& page, Turn turn = Turn::none);
+  void add_page(const Page& page, Turn turn = Turn::none, Placement placement = Placement::as_printed);
   int page_count() const { return static_cast<int>(pages_.size()); }
   // Ends the document and gives its bytes; no page may be added afterwards.
   std::vector<std::uint8_t> finish();

@@ -2,7 +2,8 @@
 // dot a round vector dot of the pin's size, and PNG pictures of single pages.
 // Characters are drawn in the system's monospaced font, one per cell.
 // A page may be drawn turned (paper.h): a sheet on which the printout lies
-// sideways then comes out as a landscape page that reads upright.
+// sideways then comes out as a landscape page that reads upright; and with
+// the printout moved to the middle of the sheet (Placement::centred).
 //
 // Failures of cairo (in practice only running out of memory) are thrown as
 // std::runtime_error.  A build without cairo (the web build) writes the PDF
@@ -30,8 +31,9 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  // The page as the sheet looks turned so (landscape when turned).
-  void add_page(const Page& page, Turn turn = Turn::none);
+  // The page as the sheet looks turned so (landscape when turned), the
+  // printout where the printer put it or in the middle of the sheet.
+  void add_page(const Page& page, Turn turn = Turn::none, Placement placement = Placement::as_printed);
   int page_count() const { return pages_; }
   // Ends the document and gives its bytes; no page may be added afterwards.
   std::vector<std::uint8_t> finish();
@@ -44,8 +46,9 @@ class PdfDocument {
 };
 
 // The page as a PNG picture at the given resolution: black on white, the
-// sheet turned as asked.
-std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Turn turn = Turn::none);
+// sheet turned as asked, the printout placed as asked.
+std::vector<std::uint8_t> render_png(const Page& page, double dots_per_inch, Turn turn = Turn::none,
+                                     Placement placement = Placement::as_printed);
 
 // The size of a page's PNG picture in pixels at that resolution.
 struct PixelSize {

@@ -228,6 +228,10 @@ class Services {
   // PRINT #number, value: one numeric line, sign position, digits, one
   // blank, CR LF (" 7 ", "-3 ").
   void print_number_line(int number, double value);
+  // WRITE #number, item, ...: one line of the items separated by commas,
+  // texts in double quotes (a quote inside a text is left out), numbers
+  // without blanks, CR LF ("\"3 digits\",245").  INPUT # reads them back.
+  void write_items(int number, std::span<const DataItem> items);
   // CLOSE #number; closing a number not open does nothing.
   void close(int number);
   // CLOSE: every open file.

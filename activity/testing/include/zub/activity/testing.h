@@ -75,6 +75,23 @@ bool banner_shown(std::span<const std::uint8_t> memory);
 // Pixel colour 0..3.
 int pixel(std::span<const std::uint8_t> memory, int x, int y);
 
+// The lesson's screen as every activity opens it, before its own steps:
+// the four-colour graphics mode, 40 columns, cleared in black, and the
+// praise texts read from the activity's DATA.
+void open_lesson_screen(runtime::Services& rt, Kit& kit);
+
+// An in.dat as an activity wrote it: the two results, as their two number
+// lines (what the launcher reads with "%i %i"), and its third line: the
+// lesson, the seconds it took and "finished" or "unfinished" (nothing when
+// there is no such line).
+struct InDat {
+  std::string results;
+  std::optional<std::string> lesson;
+  std::optional<int> seconds;
+  std::optional<std::string> finished;
+};
+InDat read_in_dat(std::string_view text);
+
 // The child at the keyboard: types the planned keys one at a time when the
 // activity waits for a key (inside WAIT_KEY, or at the banner), and keeps a
 // record of the bubble's messages and of the screen at each key.  A right

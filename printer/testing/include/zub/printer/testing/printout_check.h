@@ -42,7 +42,9 @@ struct PrintoutCheck {
 // either direction is looked for and allowed.  With a turn, the picture
 // shows the sheet turned so (a landscape picture of a portrait sheet), and
 // the dots are looked for where the turn brings them.
+// With Placement::centred the dots are looked for where they lie once the
+// printout, as a whole, is moved to the middle of the sheet.
 PrintoutCheck check_printout(const BandJobDots& dots, const GreyImage& page, double dots_per_inch,
-                             double max_shift_in, Turn turn = Turn::none);
+                             double max_shift_in, Turn turn = Turn::none, Placement placement = Placement::as_printed);
 
 }  // namespace zub::printer::testing
