@@ -41,8 +41,8 @@ void set(IndexedImage& image, int x, int y, std::uint8_t c) {
 TEST(BlokkitBlockSources, EverySourceKeepsItsRules) {
     ASSERT_EQ(block_list().size(), 3U);
     const IndexedImage unit = load("unit_cube");
-    for (const auto& spec : block_list()) {
-        const auto faults = check_block(spec, load(spec.name), unit);
+    for (const auto& entry : block_list()) {
+        const auto faults = check_block(entry, load(entry.name), unit);
         EXPECT_TRUE(faults.empty()) << joined(faults);
     }
 }
@@ -89,26 +89,26 @@ TEST(BlokkitBlockValues, ValuesRebuildEverySourceImage) {
     const auto values = zub::blokkit::block_values();
     ASSERT_EQ(values.size(), static_cast<std::size_t>(zub::art::blokkit::kTotalBlockValues));
     std::size_t at = 0;
-    for (const auto& spec : block_list()) {
-        const IndexedImage source = load(spec.name);
-        std::vector<std::uint16_t> words(static_cast<std::size_t>(spec.value_count + 1), 0);
-        words[0] = static_cast<std::uint16_t>(2 * spec.width);
-        for (int i = 0; i < spec.value_count; ++i) {
+    for (const auto& entry : block_list()) {
+        const IndexedImage source = load(entry.name);
+        std::vector<std::uint16_t> words(static_cast<std::size_t>(entry.value_count + 1), 0);
+        words[0] = static_cast<std::uint16_t>(2 * entry.width);
+        for (int i = 0; i < entry.value_count; ++i) {
             words[static_cast<std::size_t>(i + 1)] = static_cast<std::uint16_t>(values[at++]);
         }
-        ASSERT_EQ(words[1], spec.height);
+        ASSERT_EQ(words[1], entry.height);
         std::vector<std::uint8_t> bytes;
         for (std::size_t w = 2; w < words.size(); ++w) {
             bytes.push_back(static_cast<std::uint8_t>(words[w] & 0xFF));
             bytes.push_back(static_cast<std::uint8_t>(words[w] >> 8));
         }
-        const int stride = (spec.width + 3) / 4;
-        ASSERT_GE(bytes.size(), static_cast<std::size_t>(stride * spec.height)) << spec.name;
-        for (int y = 0; y < spec.height; ++y) {
-            for (int x = 0; x < spec.width; ++x) {
+        const int stride = (entry.width + 3) / 4;
+        ASSERT_GE(bytes.size(), static_cast<std::size_t>(stride * entry.height)) << entry.name;
+        for (int y = 0; y < entry.height; ++y) {
+            for (int x = 0; x < entry.width; ++x) {
                 const std::size_t b = static_cast<std::size_t>(y * stride + x / 4);
                 ASSERT_EQ((bytes[b] >> (6 - 2 * (x % 4))) & 3, source.at(x, y))
-                    << spec.name << " at (" << x << "," << y << ")";
+                    << entry.name << " at (" << x << "," << y << ")";
             }
         }
     }
@@ -146,12 +146,12 @@ TEST(BlokkitBlockRules, RefusesASourceThatBreaksARule) {
     };
     const IndexedImage unit = load("unit_cube");
     for (const auto& c : cases) {
-        const auto& spec = *std::find_if(block_list().begin(), block_list().end(),
+        const auto& entry = *std::find_if(block_list().begin(), block_list().end(),
                                          [&](const auto& s) { return s.name == c.image; });
         IndexedImage image = load(c.image);
-        ASSERT_TRUE(check_block(spec, image, unit).empty()) << c.image;
+        ASSERT_TRUE(check_block(entry, image, unit).empty()) << c.image;
         c.apply(image);
-        const auto faults = check_block(spec, image, unit);
+        const auto faults = check_block(entry, image, unit);
         ASSERT_FALSE(faults.empty()) << c.image << ": " << c.what << " was accepted";
         EXPECT_NE(joined(faults).find(c.message), std::string::npos)
             << c.image << ": " << c.what << "\n" << joined(faults);
