@@ -70,10 +70,7 @@ TEST_P(Levels, PlayedToTheEndWritesTheResults) {
   const activity::testing::InDat in = activity::testing::read_in_dat(run.dir.read("in.dat"));
   EXPECT_EQ(in.results, l.in_dat);
   EXPECT_EQ(in.lesson, l.lesson);
-  ASSERT_TRUE(in.seconds.has_value());
-  EXPECT_GT(*in.seconds, 0);
-  EXPECT_LT(*in.seconds, 600);
-  EXPECT_EQ(in.finished, "finished");
+  EXPECT_TRUE(activity::testing::played_to_the_end(in));
   // Every problem has the level's digits and carries as the level does.
   int problems = 0;
   for (const testing::Message& m : run.child->messages) {

@@ -38,10 +38,7 @@ TEST_P(Kinds, PlayedToTheEndWritesTheResults) {
   const activity::testing::InDat in = activity::testing::read_in_dat(run.dir.read("in.dat"));
   EXPECT_EQ(in.results, l.in_dat);
   EXPECT_EQ(in.lesson, l.lesson);
-  ASSERT_TRUE(in.seconds.has_value());
-  EXPECT_GT(*in.seconds, 0);
-  EXPECT_LT(*in.seconds, 600);
-  EXPECT_EQ(in.finished, "finished");
+  EXPECT_TRUE(activity::testing::played_to_the_end(in));
   ASSERT_FALSE(run.child->messages.empty());
   std::string first;
   for (const auto& m : run.child->messages) {

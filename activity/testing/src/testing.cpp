@@ -287,6 +287,15 @@ InDat read_in_dat(std::string_view text) {
   return in;
 }
 
+::testing::AssertionResult played_to_the_end(const InDat& in) {
+  if (!in.seconds) return ::testing::AssertionFailure() << "in.dat gives no seconds";
+  if (*in.seconds <= 0 || *in.seconds >= 600)
+    return ::testing::AssertionFailure() << "in.dat gives " << *in.seconds << " seconds";
+  if (in.finished != "finished")
+    return ::testing::AssertionFailure() << "in.dat says \"" << in.finished.value_or("") << "\", not \"finished\"";
+  return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> Run::message_texts() const {
   std::vector<std::string> texts;
   for (const Message& m : child->messages) texts.push_back(m.text);

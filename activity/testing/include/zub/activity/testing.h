@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "zub/activity/kit.h"
 #include "zub/runtime/services.h"
@@ -91,6 +92,9 @@ struct InDat {
   std::optional<std::string> finished;
 };
 InDat read_in_dat(std::string_view text);
+// The third line says that the lesson was played to its end on the virtual
+// clock: some seconds, less than ten minutes, "finished".
+::testing::AssertionResult played_to_the_end(const InDat& in);
 
 // The child at the keyboard: types the planned keys one at a time when the
 // activity waits for a key (inside WAIT_KEY, or at the banner), and keeps a
