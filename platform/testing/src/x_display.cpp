@@ -1,6 +1,7 @@
 #include "zub/testing/x_display.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,32 +46,60 @@ XDisplay::XDisplay() {
                                 : "import is missing (Debian package imagemagick)";
     return;
   }
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    problem_ = "pipe failed";
-    return;
+  // A display number of its own, away from the low numbers of desktops and
+  // of other servers: a number whose lock or socket is in /tmp is passed
+  // over, and a server that does not start or that a client cannot reach
+  // (another server's socket of the same name can stand in the way) is
+  // stopped and the next number tried.
+  const int base = 100 + static_cast<int>(::getpid() % 400) * 2;
+  for (int attempt = 0; attempt < 24 && display_.empty(); ++attempt) {
+    const std::string number = std::to_string(base + attempt * 37 % 800);
+    std::error_code ec;
+    if (fs::exists("/tmp/.X" + number + "-lock", ec) || fs::exists("/tmp/.X11-unix/X" + number, ec)) continue;
+    if (start_server(*xvfb, number) && answers(":" + number)) {
+      display_ = ":" + number;
+    } else {
+      stop_server();
+    }
   }
-  // Xvfb picks a free display and writes its number to the pipe (the write
-  // end is inherited: it is not closed on exec).  No key repeat, even when
-  // a busy machine holds a typed key down for long.
+  if (display_.empty()) problem_ = "Xvfb did not start (see " + (dir_.path() / "xvfb.log").string() + ")";
+}
+
+XDisplay::~XDisplay() { stop_server(); }
+
+bool XDisplay::start_server(const std::string& xvfb, const std::string& number) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  // Xvfb writes the display's number to the pipe once it takes clients (the
+  // write end is inherited: it is not closed on exec).  No key repeat, even
+  // when a busy machine holds a typed key down for long.
   server_ = std::make_unique<Process>(
-      std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-br",
-                               "-nolisten", "tcp", "-ardelay", "60000"},
+      std::vector<std::string>{xvfb, ":" + number, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "1280x1024x24", "-br", "-nolisten", "tcp", "-ardelay", "60000"},
       Environment{}, dir_.path(), dir_.path() / "xvfb.log");
   ::close(fds[1]);
-  std::string number;
+  std::string said;
   pollfd p{fds[0], POLLIN, 0};
-  while (::poll(&p, 1, 10000) > 0) {
+  while (::poll(&p, 1, 20000) > 0) {
     char c = 0;
     if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
+    said += c;
   }
   ::close(fds[0]);
-  if (number.empty()) {
-    problem_ = "Xvfb did not start (see " + (dir_.path() / "xvfb.log").string() + ")";
-    return;
-  }
-  display_ = ":" + number;
+  return said == number;
+}
+
+bool XDisplay::answers(const std::string& display) const {
+  Process probe({xdotool_, "getdisplaygeometry"}, {{"DISPLAY", display}}, dir_.path(), dir_.path() / "probe.out");
+  return probe.started() && probe.wait(20s) == 0;
+}
+
+void XDisplay::stop_server() {
+  // Asked to end, so that it takes its lock and socket out of /tmp with it.
+  if (!server_) return;
+  server_->signal(SIGTERM);
+  server_->wait(5s);
+  server_.reset();
 }
 
 std::string XDisplay::run(const std::vector<std::string>& argv, const fs::path& dir) const {

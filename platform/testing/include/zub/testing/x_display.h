@@ -30,12 +30,14 @@ struct Image {
 std::optional<Image> read_ppm(const std::filesystem::path& path);
 
 // One Xvfb of 1280x1024 for the whole test program, started at the first
-// use.  Not available where Xvfb is not installed (problem() is then
+// use and stopped at the program's end.  Not available where Xvfb is not installed (problem() is then
 // empty), or xdotool or import is missing or Xvfb did not start (problem()
 // says why).
 class XDisplay {
  public:
   static XDisplay& get();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
   bool available() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
   const std::string& problem() const { return problem_; }
@@ -48,7 +50,7 @@ class XDisplay {
   // The ids of the visible windows of this display whose class matches the
   // pattern (a regular expression; "^zub$" for Zub's windows only).
   std::vector<std::string> visible_windows(const std::filesystem::path& dir, const std::string& window_class = ".") const;
-  // Waits until exactly `count` such windows are visible (at most 15 s); the
+  // Waits until exactly `count` such windows are visible (at most 40 s); the
   // last of them, or empty.
   std::string wait_for_windows(std::size_t count, const std::filesystem::path& dir,
                                const std::string& window_class = ".") const;
@@ -60,6 +62,10 @@ class XDisplay {
 
  private:
   XDisplay();
+  ~XDisplay();
+  bool start_server(const std::string& xvfb, const std::string& number);
+  bool answers(const std::string& display) const;
+  void stop_server();
   TempDir dir_;
   std::unique_ptr<Process> server_;
   std::string display_;
