@@ -226,10 +226,14 @@ void Services::paint(int x, int y, int paint_colour, int border_colour) {
   // Scan-line fill over the 4-connected area of pixels not of the border
   // colour.  A pixel counts as done once seen, so pixels that already have
   // the paint colour are crossed like any other.
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(kScreenWidth * kScreenHeight), 0);
+  if (++paint_number_ == 0 || paint_marks_.empty()) {
+    paint_marks_.assign(static_cast<std::size_t>(kScreenWidth * kScreenHeight), 0);
+    paint_number_ = 1;
+  }
+  const std::uint16_t seen = paint_number_;
   auto index = [](int px, int py) { return static_cast<std::size_t>(py * kScreenWidth + px); };
   auto open = [&](int px, int py) {
-    return !seen[index(px, py)] && detail::get_pixel(memory, px, py) != border_colour;
+    return paint_marks_[index(px, py)] != seen && detail::get_pixel(memory, px, py) != border_colour;
   };
   struct Seed {
     int x, y;
@@ -244,7 +248,7 @@ void Services::paint(int x, int y, int paint_colour, int border_colour) {
     int right = s.x;
     while (right < kScreenWidth - 1 && open(right + 1, s.y)) ++right;
     for (int px = left; px <= right; ++px) {
-      seen[index(px, s.y)] = 1;
+      paint_marks_[index(px, s.y)] = seen;
       detail::set_pixel(memory, px, s.y, paint_colour);
     }
     for (int ny : {s.y - 1, s.y + 1}) {
@@ -286,9 +290,11 @@ void set_image_byte(std::span<std::int16_t> array, std::size_t k, std::uint8_t v
 }  // namespace
 
 void Services::get_image(int x1, int y1, int x2, int y2, std::span<std::int16_t> array) {
-  const std::string where = point_text(x1, y1) + "-" + point_text(x2, y2);
+  // The words of a failure are made only when it fails: images are got
+  // many times a second.
+  const auto where = [&] { return point_text(x1, y1) + "-" + point_text(x2, y2); };
   if (!on_screen(x1, y1) || !on_screen(x2, y2)) {
-    fail(RunError::illegal_function_call, "GET", where + " outside the screen");
+    fail(RunError::illegal_function_call, "GET", where() + " outside the screen");
   }
   const int left = std::min(x1, x2);
   const int top = std::min(y1, y2);
@@ -296,7 +302,7 @@ void Services::get_image(int x1, int y1, int x2, int y2, std::span<std::int16_t>
   const int height = std::abs(y2 - y1) + 1;
   if (array.size() < image_words(width, height)) {
     fail(RunError::illegal_function_call, "GET",
-         where + " needs " + std::to_string(image_words(width, height)) + " words, array has " +
+         where() + " needs " + std::to_string(image_words(width, height)) + " words, array has " +
              std::to_string(array.size()));
   }
   array[0] = static_cast<std::int16_t>(2 * width);
@@ -323,14 +329,14 @@ void Services::put_image(int x, int y, std::span<const std::int16_t> array, PutA
   }
   const int width = static_cast<std::uint16_t>(array[0]) / 2;
   const int height = array[1];
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const auto size = [&] { return std::to_string(width) + "x" + std::to_string(height); };
   if (width < 1 || height < 1 || array.size() < image_words(width, height)) {
     fail(RunError::illegal_function_call, "PUT",
-         "image " + size + " in an array of " + std::to_string(array.size()) + " words");
+         "image " + size() + " in an array of " + std::to_string(array.size()) + " words");
   }
   if (!on_screen(x, y) || !on_screen(x + width - 1, y + height - 1)) {
     fail(RunError::illegal_function_call, "PUT",
-         "image " + size + " at " + point_text(x, y) + " outside the screen");
+         "image " + size() + " at " + point_text(x, y) + " outside the screen");
   }
   auto memory = pc_.display();
   const std::size_t row_bytes = static_cast<std::size_t>((width + 3) / 4);

@@ -216,6 +216,19 @@ TEST(Paint, FourConnectedAreasDoNotLeakThroughDiagonalBorders) {
   EXPECT_EQ(pixels(m.s, 0, 0, 319, 199, 2).size(), static_cast<std::size_t>(181));
 }
 
+TEST(Paint, AFillLongAfterAnotherStillSeesItsWholeArea) {
+  // Each fill numbers the pixels it has seen; after 65,536 fills the
+  // numbers come round again, and the marks of the first must not count.
+  Machine m;
+  m.s.line(10, 10, 100, 60, 3, LineStyle::box);
+  m.s.line(200, 10, 202, 12, 3, LineStyle::box);  // one pixel inside
+  m.s.paint(50, 30, 2, 3);
+  for (int i = 0; i < 65535; ++i) m.s.paint(201, 11, 1 + i % 2, 3);
+  m.s.paint(50, 30, 1, 3);
+  EXPECT_EQ(pixels(m.s, 0, 0, 199, 199, 1).size(), static_cast<std::size_t>(89 * 49));
+  EXPECT_EQ(pixels(m.s, 0, 0, 199, 199, 2).size(), 0u);
+}
+
 TEST(Paint, CrossesPixelsThatAlreadyHaveThePaintColour) {
   Machine m;
   m.s.line(10, 80, 100, 130, 3, LineStyle::box);

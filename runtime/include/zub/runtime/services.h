@@ -279,6 +279,12 @@ class Services {
   std::size_t data_next_ = 0;
 
   std::map<int, OpenFile> files_;
+
+  // PAINT's pixels seen in the fill going on: a pixel is seen when its mark
+  // is this fill's number, so a new fill needs no clearing of the screen's
+  // worth of marks (only when the numbers wrap around).
+  std::vector<std::uint16_t> paint_marks_;
+  std::uint16_t paint_number_ = 0;
 };
 
 }  // namespace zub::runtime
