@@ -71,11 +71,13 @@ bool XDisplay::start_server(const std::string& xvfb, const std::string& number) 
   int fds[2];
   if (::pipe(fds) != 0) return false;
   // Xvfb writes the display's number to the pipe once it takes clients (the
-  // write end is inherited: it is not closed on exec).  No key repeat, even
-  // when a busy machine holds a typed key down for long.
+  // write end is inherited: it is not closed on exec).  No reset when the
+  // last client leaves: the tests' tools come and go, and a program that
+  // connects while the server resets is refused.  No key repeat, even when
+  // a busy machine holds a typed key down for long.
   server_ = std::make_unique<Process>(
       std::vector<std::string>{xvfb, ":" + number, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               "1280x1024x24", "-br", "-nolisten", "tcp", "-ardelay", "60000"},
+                               "1280x1024x24", "-br", "-noreset", "-nolisten", "tcp", "-ardelay", "60000"},
       Environment{}, dir_.path(), dir_.path() / "xvfb.log");
   ::close(fds[1]);
   std::string said;
