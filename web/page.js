@@ -50,6 +50,10 @@
   let ended = false;
   let resolveStatus;
   const status = new Promise((resolve) => { resolveStatus = resolve; });
+  // The program loaded and the game folder read from the browser's storage:
+  // before that the program's files are not there to read or write.
+  let resolveReady;
+  const ready = new Promise((resolve) => { resolveReady = resolve; });
 
   function say(text) {
     overlay.textContent = text;
@@ -277,6 +281,7 @@
   let startWanted = false;
   function moduleReady() {
     moduleIsReady = true;
+    resolveReady();
     showReport();
     if (startWanted) run();
   }
@@ -349,6 +354,7 @@
   // ---- For the tests -------------------------------------------------------------
   window.zubTest = {
     status,
+    ready,
     readFile(path) {
       return FS.readFile(path);
     },

@@ -24,6 +24,8 @@ async function reportOf(t, s, records) {
   t.after(() => (page.isClosed() ? undefined : page.close()));
   await page.goto(s.site.url);
   await page.waitForFunction(() => document.getElementById('overlay').textContent === 'Press a key to start');
+  // The start screen shows before the program has read the game folder.
+  await page.evaluate(() => window.zubTest.ready);
   if (records !== null) await page.evaluate((text) => window.zubTest.writeFile('/zub/records.csv', text), records);
   await page.click('#parents summary');
   await page.click('#open-report');
