@@ -79,6 +79,20 @@ std::vector<Record> sessions_of(std::vector<Record> records, std::optional<std::
   return records;
 }
 
+Selection select_sessions(std::vector<Record> records, std::optional<std::string_view> child) {
+  Selection s;
+  if (child) {
+    s.sessions = sessions_of(std::move(records), child);
+    s.who = s.sessions.empty() ? std::string(*child) : s.sessions.front().child();
+    return s;
+  }
+  const std::vector<std::string> all = children(records);
+  s.sessions = sessions_of(std::move(records), std::nullopt);
+  s.by_child = all.size() > 1;
+  s.who = all.size() == 1 ? all.front() : "All children (" + std::to_string(all.size()) + ")";
+  return s;
+}
+
 // ---- Chart and table --------------------------------------------------------------
 
 Chart make_chart(const std::vector<Record>& sessions, std::size_t most_points, SeriesBy by) {

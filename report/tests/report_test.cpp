@@ -6,6 +6,7 @@
 
 #include "zub/printer/testing/golden_page.h"
 #include "zub/report/names.h"
+#include "zub/report/report_model.h"
 #include "zub/report/report_page.h"
 
 namespace zub::report {
@@ -46,6 +47,29 @@ TEST(Report, ChildrenAndTheirSessions) {
   EXPECT_EQ(ann[0].digits_right, 5) << "oldest first";
   EXPECT_EQ(ann[2].digits_right, 7);
   EXPECT_EQ(sessions_of(records, std::nullopt).size(), 4u);
+
+  // Whose report: its name, its sessions and whether it goes by child.
+  struct Case {
+    std::vector<Record> records;
+    std::optional<std::string_view> child;
+    std::string who;
+    std::size_t sessions;
+    bool by_child;
+  };
+  const std::vector<Record> ann_only{records[0], records[2]};
+  const Case cases[] = {
+      {records, "ann  LEE", "Ann Lee", 3, false},
+      {records, "Zoe Angstrom", "Zoë Ångström", 1, false},
+      {records, "Bo", "Bo", 0, false},
+      {records, std::nullopt, "All children (2)", 4, true},
+      {ann_only, std::nullopt, "Ann Lee", 2, false},
+  };
+  for (const Case& c : cases) {
+    const Selection s = select_sessions(c.records, c.child);
+    EXPECT_EQ(s.who, c.who) << c.who;
+    EXPECT_EQ(s.sessions.size(), c.sessions) << c.who;
+    EXPECT_EQ(s.by_child, c.by_child) << c.who;
+  }
 }
 
 TEST(Report, ChartGroupsPastAScreenful) {

@@ -150,21 +150,17 @@ int main(int argc, char** argv) {
   report.made_on = today();
   report.source = file.filename().string();
   const std::vector<std::string> all = children(records.read.records);
-  if (c.child) {
-    report.sessions = sessions_of(std::move(records.read.records), *c.child);
-    if (report.sessions.empty()) {
-      std::string names;
-      for (const std::string& n : all) names += (names.empty() ? "" : ", ") + n;
-      std::cerr << "zub-report: no sessions of \"" << *c.child << "\" in " << file.string()
-                << "; the children there: " << names << "\n";
-      return 1;
-    }
-    report.who = report.sessions.front().child();
-  } else {
-    report.sessions = sessions_of(std::move(records.read.records), std::nullopt);
-    report.all_children = all.size() > 1;
-    report.who = all.size() == 1 ? all.front() : "All children (" + std::to_string(all.size()) + ")";
+  Selection chosen = select_sessions(std::move(records.read.records), c.child);
+  if (c.child && chosen.sessions.empty()) {
+    std::string names;
+    for (const std::string& n : all) names += (names.empty() ? "" : ", ") + n;
+    std::cerr << "zub-report: no sessions of \"" << *c.child << "\" in " << file.string()
+              << "; the children there: " << names << "\n";
+    return 1;
   }
+  report.sessions = std::move(chosen.sessions);
+  report.who = std::move(chosen.who);
+  report.all_children = chosen.by_child;
 
   const std::string stem = "zub-report-" + (c.child || all.size() == 1 ? file_name_part(report.who) : "all");
   const fs::path pdf_path = c.out.value_or(stem + ".pdf");

@@ -163,22 +163,14 @@ std::string report_json(std::optional<std::string_view> child) {
   const std::vector<std::string> all = children(file.read.records);
   j.key("children").texts(all);
 
-  std::vector<Record> sessions = sessions_of(std::move(file.read.records), child);
-  // One child: a line for each activity; all children: a line for each
-  // child, unless there is only one.
-  const bool by_child = !child && all.size() > 1;
-  std::string who;
-  if (child)
-    who = sessions.empty() ? std::string(*child) : sessions.front().child();
-  else
-    who = all.size() == 1 ? all.front() : "All children (" + std::to_string(all.size()) + ")";
-  j.key("who").text(who);
-  j.key("child").text_or_null(child ? std::optional<std::string>(who) : std::nullopt);
-  j.key("byChild").flag(by_child);
-  j.key("summary").text(summary_words(sessions));
-  const SeriesBy by = by_child ? SeriesBy::child : SeriesBy::activity;
-  chart_json(j, make_chart(sessions, kChartPoints, by), by);
-  table_json(j, make_table(sessions, kTableRows));
+  const Selection chosen = select_sessions(std::move(file.read.records), child);
+  j.key("who").text(chosen.who);
+  j.key("child").text_or_null(child ? std::optional<std::string>(chosen.who) : std::nullopt);
+  j.key("byChild").flag(chosen.by_child);
+  j.key("summary").text(summary_words(chosen.sessions));
+  const SeriesBy by = chosen.by_child ? SeriesBy::child : SeriesBy::activity;
+  chart_json(j, make_chart(chosen.sessions, kChartPoints, by), by);
+  table_json(j, make_table(chosen.sessions, kTableRows));
   j.close('}');
   return j.take();
 }

@@ -24,6 +24,18 @@ bool same_child(std::string_view asked, const Record& record);
 // The sessions of the child (all sessions when none is given), oldest first.
 std::vector<Record> sessions_of(std::vector<Record> records, std::optional<std::string_view> child);
 
+// Whose report it is: the sessions of the child asked for (of all children
+// when none is), the name the report carries ("Ann Lee" as first written,
+// the name asked for when there are no sessions of it, the one child's
+// name, or "All children (3)"), and whether its chart and table go by
+// child (all children, when there are more than one).
+struct Selection {
+  std::vector<Record> sessions;
+  std::string who;
+  bool by_child = false;
+};
+Selection select_sessions(std::vector<Record> records, std::optional<std::string_view> child);
+
 // The chart's points: a session each while they fit; past that the sessions
 // of a day, a week, a month or a year make one point.
 enum class Grouping { session, day, week, month, year };
