@@ -435,30 +435,18 @@
     return e;
   }
 
-  // How a line of the chart looks, as on zub-report's page: colours told
-  // apart also by people who do not see all colours (Okabe and Ito), and
-  // never the only sign: neighbours differ in dashes and in the marker's
-  // shape, the first 30 lines in dashes or marker alone, so that the chart
-  // reads in grey too.
-  const SERIES_COLOURS = ['#0072b2', '#d55e00', '#009e73', '#cc79a7', '#e69f00', '#56b4e9', '#000000'];
-  const DASHES = ['', '6 3.5', '1 3'];
-  const SHAPES = 5;  // circle, square, triangle, diamond, triangle down
-  function seriesStyle(i) {
-    return {
-      colour: SERIES_COLOURS[i % SERIES_COLOURS.length],
-      dashes: DASHES[i % DASHES.length],
-      shape: i % SHAPES,
-      hollow: Math.floor(i / (DASHES.length * SHAPES)) % 2 === 1,
-    };
-  }
-  function marker(style, x, y, r) {
-    const paint = style.hollow
-      ? { fill: '#fff', stroke: style.colour, 'stroke-width': r * 0.55 }
-      : { fill: style.colour };
+  // How a line of the chart looks (its colour, dashes, marker and whether
+  // the marker is hollow) comes with it, as on zub-report's page: colour is
+  // never the only sign.
+  const DASHES = ['', '6 3.5', '1 3'];  // solid, dashed, dotted
+  function marker(series, x, y, r) {
+    const paint = series.hollow
+      ? { fill: '#fff', stroke: series.colour, 'stroke-width': r * 0.55 }
+      : { fill: series.colour };
     const polygon = (points) => svgElement('polygon', {
       ...paint, points: points.map(([px, py]) => `${(x + px * r).toFixed(2)},${(y + py * r).toFixed(2)}`).join(' '),
     });
-    switch (style.shape) {
+    switch (series.marker) {
       case 0: return svgElement('circle', { ...paint, cx: x, cy: y, r });
       case 1: return svgElement('rect', { ...paint, x: x - r * 0.85, y: y - r * 0.85, width: r * 1.7, height: r * 1.7 });
       case 2: return polygon([[0, -1.1], [1, 0.8], [-1, 0.8]]);
@@ -466,19 +454,19 @@
       default: return polygon([[0, 1.1], [1, -0.8], [-1, -0.8]]);
     }
   }
-  function strokeOf(style) {
-    const stroke = { stroke: style.colour, 'stroke-width': 1.8, fill: 'none', 'stroke-linejoin': 'round' };
-    if (style.dashes !== '') Object.assign(stroke, { 'stroke-dasharray': style.dashes, 'stroke-linecap': 'round' });
+  function strokeOf(series) {
+    const stroke = { stroke: series.colour, 'stroke-width': 1.8, fill: 'none', 'stroke-linejoin': 'round' };
+    const dashes = DASHES[series.dashes];
+    if (dashes) Object.assign(stroke, { 'stroke-dasharray': dashes, 'stroke-linecap': 'round' });
     return stroke;
   }
 
   // The legend: a sample of each line and its label.
   function legendOf(chart) {
     const legend = element('ul', { class: 'legend' });
-    chart.series.forEach((series, i) => {
-      const style = seriesStyle(i);
+    chart.series.forEach((series) => {
       const sample = svgElement('svg', { width: 30, height: 12, viewBox: '0 0 30 12', 'aria-hidden': 'true' },
-        svgElement('line', { x1: 1, y1: 6, x2: 29, y2: 6, ...strokeOf(style) }), marker(style, 15, 6, 3.2));
+        svgElement('line', { x1: 1, y1: 6, x2: 29, y2: 6, ...strokeOf(series) }), marker(series, 15, 6, 3.2));
       legend.append(element('li', {}, sample, series.label));
     });
     return legend;
@@ -527,16 +515,15 @@
     // The lines through the points, a marker on each (its numbers in its
     // tooltip).
     const r = Math.min(4, Math.max(2.2, step * 0.25));
-    chart.series.forEach((series, i) => {
-      const style = seriesStyle(i);
+    chart.series.forEach((series) => {
       const group = svgElement('g', { class: 'series' });
       const points = series.points.map(([slot, right, typed]) => [xOf(slot), yOf(right / typed), slot, right, typed]);
       if (points.length > 1) {
         group.append(svgElement('polyline', {
-          points: points.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(' '), ...strokeOf(style) }));
+          points: points.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(' '), ...strokeOf(series) }));
       }
       for (const [x, y, slot, right, typed] of points) {
-        const m = marker(style, x, y, r);
+        const m = marker(series, x, y, r);
         m.append(svgElement('title', {}, `${series.label}, ${chart.slots[slot]}: ${right} of ${typed} digits right`));
         group.append(m);
       }

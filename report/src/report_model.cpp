@@ -1,6 +1,7 @@
 #include "zub/report/report_model.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -94,6 +95,15 @@ Selection select_sessions(std::vector<Record> records, std::optional<std::string
 }
 
 // ---- Chart and table --------------------------------------------------------------
+
+SeriesLook series_look(std::size_t series) {
+  static constexpr std::array<std::uint32_t, 7> kColours{0x0072b2, 0xd55e00, 0x009e73, 0xcc79a7,
+                                                         0xe69f00, 0x56b4e9, 0x000000};
+  constexpr std::size_t kDashKinds = 3;
+  constexpr std::size_t kMarkers = 5;
+  return SeriesLook{kColours[series % kColours.size()], static_cast<Dashes>(series % kDashKinds),
+                    static_cast<Marker>(series % kMarkers), (series / (kDashKinds * kMarkers)) % 2 == 1};
+}
 
 Chart make_chart(const std::vector<Record>& sessions, std::size_t most_points, SeriesBy by) {
   // The finest grouping whose points fit; the sessions come oldest first,

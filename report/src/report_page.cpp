@@ -36,31 +36,10 @@ enum class Align { left, centre, right };
 struct Colour {
   double r, g, b;
 };
-// Colours told apart also by people who do not see all colours (Okabe and
-// Ito); colour is never the only sign of a line (see SeriesStyle).
-constexpr std::array<Colour, 7> kSeriesColours{{{0.0, 0.447, 0.698},
-                                                {0.835, 0.369, 0.0},
-                                                {0.0, 0.620, 0.451},
-                                                {0.800, 0.475, 0.655},
-                                                {0.902, 0.624, 0.0},
-                                                {0.337, 0.706, 0.914},
-                                                {0.0, 0.0, 0.0}}};
-
-// How a line of the chart looks: its colour, its dashes and its marker.
-// Neighbours differ in dashes and marker shape; the first 30 lines differ
-// in dashes or marker alone, so that the chart reads in grey too.
-struct SeriesStyle {
-  Colour colour;
-  std::size_t dashes;  // solid, dashed, dotted
-  std::size_t shape;   // circle, square, triangle, diamond, triangle down
-  bool hollow;
-};
-constexpr std::size_t kDashKinds = 3;
-constexpr std::size_t kShapes = 5;
-
-SeriesStyle style_of(std::size_t series) {
-  return SeriesStyle{kSeriesColours[series % kSeriesColours.size()], series % kDashKinds, series % kShapes,
-                     (series / (kDashKinds * kShapes)) % 2 == 1};
+// A colour 0xRRGGBB as cairo takes it.
+Colour colour_of(std::uint32_t rgb) {
+  return Colour{static_cast<double>((rgb >> 16) & 0xff) / 255.0, static_cast<double>((rgb >> 8) & 0xff) / 255.0,
+                static_cast<double>(rgb & 0xff) / 255.0};
 }
 
 class Painter {
@@ -110,61 +89,60 @@ class Painter {
     cairo_stroke(cr_);
   }
 
-  void dashes(std::size_t kind) {
+  void dashes(Dashes kind) {
     static constexpr double kDashed[] = {5.0, 3.0};
     static constexpr double kDotted[] = {1.2, 2.4};
-    switch (kind % kDashKinds) {
-      case 0:
+    switch (kind) {
+      case Dashes::solid:
         cairo_set_dash(cr_, nullptr, 0, 0);
         break;
-      case 1:
+      case Dashes::dashed:
         cairo_set_dash(cr_, kDashed, 2, 0);
         break;
-      default:
+      case Dashes::dotted:
         cairo_set_dash(cr_, kDotted, 2, 0);
         break;
     }
   }
 
-  void marker(const SeriesStyle& style, double x, double y, double r) {
+  void marker(const SeriesLook& look, double x, double y, double r) {
     cairo_new_path(cr_);
-    switch (style.shape % kShapes) {
-      case 0:
+    switch (look.marker) {
+      case Marker::circle:
         cairo_arc(cr_, x, y, r, 0, 2 * std::numbers::pi);
         break;
-      case 1:
+      case Marker::square:
         cairo_rectangle(cr_, x - r * 0.85, y - r * 0.85, r * 1.7, r * 1.7);
         break;
-      case 2:
+      case Marker::triangle:
         cairo_move_to(cr_, x, y - r * 1.1);
         cairo_line_to(cr_, x + r, y + r * 0.8);
         cairo_line_to(cr_, x - r, y + r * 0.8);
         cairo_close_path(cr_);
         break;
-      case 3:
+      case Marker::diamond:
         cairo_move_to(cr_, x, y - r * 1.2);
         cairo_line_to(cr_, x + r, y);
         cairo_line_to(cr_, x, y + r * 1.2);
         cairo_line_to(cr_, x - r, y);
         cairo_close_path(cr_);
         break;
-      default:
+      case Marker::triangle_down:
         cairo_move_to(cr_, x, y + r * 1.1);
         cairo_line_to(cr_, x + r, y - r * 0.8);
         cairo_line_to(cr_, x - r, y - r * 0.8);
         cairo_close_path(cr_);
         break;
     }
-    if (style.hollow) {
-      // White inside, the line's colour round it.
+    if (look.hollow) {
       cairo_set_source_rgb(cr_, 1, 1, 1);
       cairo_fill_preserve(cr_);
-      colour(style.colour);
+      colour(colour_of(look.colour));
       cairo_set_dash(cr_, nullptr, 0, 0);
       cairo_set_line_width(cr_, r * 0.55);
       cairo_stroke(cr_);
     } else {
-      colour(style.colour);
+      colour(colour_of(look.colour));
       cairo_fill(cr_);
     }
   }
@@ -225,13 +203,13 @@ double draw_chart(Painter& p, const Chart& chart, const std::string& title, doub
   p.text(title, left, top - 13, 9.5, true);
   const std::vector<LegendPlace> legend = legend_places(p, chart, width);
   for (std::size_t i = 0; i < legend.size(); ++i) {
-    const SeriesStyle style = style_of(i);
+    const SeriesLook look = series_look(i);
     const double x = left + legend[i].x;
     const double y = top + static_cast<double>(legend[i].row) * kLegendRow;
-    p.colour(style.colour);
-    p.dashes(style.dashes);
+    p.colour(colour_of(look.colour));
+    p.dashes(look.dashes);
     p.line(x, y + 6, x + kLegendSample, y + 6, 1.4);
-    p.marker(style, x + kLegendSample / 2, y + 6, 3);
+    p.marker(look, x + kLegendSample / 2, y + 6, 3);
     p.grey(0.1);
     p.text(chart.series[i].label, x + kLegendSample + 4, y, kLegendLabel, false, Align::left, legend[i].label_width);
   }
@@ -280,9 +258,9 @@ double draw_chart(Painter& p, const Chart& chart, const std::string& title, doub
   const double marker = std::clamp(step * 0.25, 1.6, 3.2);
   for (std::size_t i = 0; i < chart.series.size(); ++i) {
     const ChartSeries& series = chart.series[i];
-    const SeriesStyle style = style_of(i);
-    p.colour(style.colour);
-    p.dashes(style.dashes);
+    const SeriesLook look = series_look(i);
+    p.colour(colour_of(look.colour));
+    p.dashes(look.dashes);
     cairo_set_line_width(cr, 1.4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (std::size_t k = 0; k < series.points.size(); ++k) {
@@ -296,7 +274,7 @@ double draw_chart(Painter& p, const Chart& chart, const std::string& title, doub
     }
     cairo_stroke(cr);
     for (const ChartPoint& pt : series.points)
-      p.marker(style, x_of(pt.slot), y_of(static_cast<double>(pt.right) / static_cast<double>(pt.typed)), marker);
+      p.marker(look, x_of(pt.slot), y_of(static_cast<double>(pt.right) / static_cast<double>(pt.typed)), marker);
   }
   cairo_set_dash(cr, nullptr, 0, 0);
   return legend_h + height;

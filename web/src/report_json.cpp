@@ -14,7 +14,10 @@
 //     "summary": "3 sessions from ...",
 //     "chart": { "title", "grouping", "slots": ["2026-12-17T15:30:05", ...],
 //                "daySlots": true (a slot is a session: label it by day),
-//                "series": [{ "label", "points": [[slot, right, typed], ...] }] },
+//                "series": [{ "label", "colour": "#0072b2", "dashes": 0 (solid, 1
+//                             dashed, 2 dotted), "marker": 0 (circle, square,
+//                             triangle, diamond, triangle down), "hollow",
+//                             "points": [[slot, right, typed], ...] }] },
 //     "table": { "byDay", "note", "rows": [{ "when", "child", "activity",
 //                "sessions", "lesson", "time", "right", "typed", "percent",
 //                "unfinished" }] } }
@@ -114,9 +117,17 @@ void chart_json(Json& j, const Chart& chart, SeriesBy by) {
   j.key("daySlots").flag(chart.grouping == Grouping::session);
   j.key("slots").texts(chart.slots);
   j.key("series").open('[');
-  for (const ChartSeries& series : chart.series) {
+  for (std::size_t i = 0; i < chart.series.size(); ++i) {
+    const ChartSeries& series = chart.series[i];
+    const SeriesLook look = series_look(i);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(look.colour));
     j.open('{');
     j.key("label").text(series.label);
+    j.key("colour").text(colour);
+    j.key("dashes").number(static_cast<long>(look.dashes));
+    j.key("marker").number(static_cast<long>(look.marker));
+    j.key("hollow").flag(look.hollow);
     j.key("points").open('[');
     for (const ChartPoint& p : series.points) {
       j.open('[').number(static_cast<long>(p.slot)).number(p.right).number(p.typed).close(']');

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,21 @@ struct Chart {
   std::vector<ChartSeries> series;  // in the order they first come
 };
 inline constexpr std::size_t kChartPoints = 40;  // a chart's width of points
+
+// How the chart's line number `series` looks, on paper and on the page
+// alike: colours told apart also by people who do not see all colours
+// (Okabe and Ito), and colour never the only sign: neighbours differ in
+// dashes and in the marker's shape, and the first 30 lines in dashes or
+// marker alone, so that the chart reads in grey too.
+enum class Dashes { solid, dashed, dotted };
+enum class Marker { circle, square, triangle, diamond, triangle_down };
+struct SeriesLook {
+  std::uint32_t colour;  // 0xRRGGBB
+  Dashes dashes;
+  Marker marker;
+  bool hollow;  // white inside, the line's colour round it
+};
+SeriesLook series_look(std::size_t series);
 Chart make_chart(const std::vector<Record>& sessions, std::size_t most_points = kChartPoints,
                  SeriesBy by = SeriesBy::activity);
 
